@@ -95,3 +95,42 @@ bool IsComFailure(int32_t result)
     // 0x800704C7 is the COM form of ERROR_CANCELLED: the user backed out, not a failure.
     return result < 0 && static_cast<uint32_t>(result) != 0x800704C7u;
 }
+
+int32_t SystemCodeFromErrorCode(const std::error_code& error)
+{
+    if (!error)
+        return SystemCode::Success;
+    using std::errc;
+    const struct {
+        errc condition;
+        int32_t code;
+    } mapping[] = {
+        {errc::no_such_file_or_directory, SystemCode::FileNotFound},
+        {errc::not_a_directory, SystemCode::PathNotFound},
+        {errc::permission_denied, SystemCode::AccessDenied},
+        {errc::operation_not_permitted, SystemCode::AccessDenied},
+        {errc::read_only_file_system, SystemCode::AccessDenied},
+        {errc::is_a_directory, SystemCode::AccessDenied},
+        {errc::bad_file_descriptor, SystemCode::InvalidHandle},
+        {errc::not_enough_memory, SystemCode::NotEnoughMemory},
+        {errc::cross_device_link, SystemCode::NotSameDevice},
+        {errc::too_many_files_open, SystemCode::TooManyOpenFiles},
+        {errc::too_many_files_open_in_system, SystemCode::TooManyOpenFiles},
+        {errc::device_or_resource_busy, SystemCode::SharingViolation},
+        {errc::text_file_busy, SystemCode::SharingViolation},
+        {errc::no_space_on_device, SystemCode::DiskFull},
+        {errc::file_exists, SystemCode::AlreadyExists},
+        {errc::directory_not_empty, SystemCode::DirNotEmpty},
+        {errc::filename_too_long, SystemCode::FilenameTooLong},
+        {errc::invalid_argument, SystemCode::InvalidParameter},
+        {errc::broken_pipe, SystemCode::BrokenPipe},
+        {errc::function_not_supported, SystemCode::NotSupported},
+        {errc::operation_not_supported, SystemCode::NotSupported},
+        {errc::too_many_symbolic_link_levels, SystemCode::CantResolveFilename},
+        {errc::operation_canceled, SystemCode::Cancelled},
+    };
+    for (const auto& entry : mapping)
+        if (error == entry.condition)
+            return entry.code;
+    return SystemCode::InvalidFunction;
+}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace SystemCode {
 inline constexpr int32_t Success = 0;
@@ -44,6 +45,10 @@ inline constexpr int32_t CantResolveFilename = 1921;
 // The calling thread's last-error value.
 int32_t GetLastError();
 void SetLastError(int32_t code);
+
+// The code for an error of the standard library or the operating system (errno values are
+// std::generic_category codes).
+int32_t SystemCodeFromErrorCode(const std::error_code& error);
 
 // The system's message text for a code, with trailing blanks, control characters and full
 // stops removed. Every code has a text; unknown ones get a generic one naming the code.
