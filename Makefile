@@ -1,9 +1,15 @@
 # The two set-up commands of the README, and the other builds.
 #   make run    installs what is missing, builds the game and starts it
 #   make test   installs what is missing, builds with sanitizers and runs every test
+#   make fuzz   builds the fuzz targets with clang (build/fuzz) and runs each for a few seconds
+#   make fuzz-long  runs each fuzz target for FUZZ_LONG_SECONDS (default 300) with FUZZ_WORKERS
 JOBS ?= $(shell nproc)
 
 .PHONY: run test build deps bench dist fuzz clean
+.PHONY: fuzz-build fuzz-long
+FUZZ_SECONDS ?= 5
+FUZZ_LONG_SECONDS ?= 300
+FUZZ_WORKERS ?= 2
 
 deps:
 	@tools/install-deps
@@ -20,7 +26,19 @@ run: build
 test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DMOSAVEL_SANITIZE=ON -DMOSAVEL_TESTS=ON
 	cmake --build build/test -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+fuzz-build: deps
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DMOSAVEL_FUZZ=ON -DMOSAVEL_TESTS=OFF \
+	  -DCMAKE_CXX_COMPILER=clang++ -DMOSAVEL_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+
+fuzz: fuzz-build
+	cd build/fuzz && ctest --output-on-failure -j $(JOBS)
+
+fuzz-long: fuzz-build
+	fuzz/run-long $(FUZZ_LONG_SECONDS) $(FUZZ_WORKERS)
 
 clean:
 	rm -rf build
