@@ -31,7 +31,7 @@ test: deps
 
 fuzz-build: deps
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DMOSAVEL_FUZZ=ON -DMOSAVEL_TESTS=OFF \
-	  -DCMAKE_CXX_COMPILER=clang++ -DMOSAVEL_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	  -DCMAKE_CXX_COMPILER=clang++-16 -DMOSAVEL_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
 
 fuzz: fuzz-build
