@@ -89,8 +89,8 @@ private:
     {
         const TIniStore& store = *list.IniFile;
         const uint32_t mix = Mix(section + "\n" + key);
-        const std::string stored = store.ReadString(section, key, "\x01");
-        const bool present = stored != "\x01";
+        const std::string stored = store.ReadString(section, key, "a");
+        const bool present = stored == store.ReadString(section, key, "b");
 
         // Text: the stored text, or the default when missing, too long or empty and refused.
         std::string text = "default";
