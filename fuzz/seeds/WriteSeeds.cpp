@@ -120,5 +120,13 @@ int main(int argc, char** argv)
     Write("fuzz_game_file", "game-1x1.mvg", GameFile(1, 1, false));
     WriteTextRuleSeeds();
     WritePictureSeeds();
+    // The data check reads the files as they are, without the extension line.
+    QDir pictures(root + "/fuzz_picture");
+    for (const QString& name : pictures.entryList(QDir::Files)) {
+        QFile file(pictures.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        Write("fuzz_picture_data", name.toLocal8Bit().constData(), bytes.mid(bytes.indexOf('\n') + 1));
+    }
     return 0;
 }
