@@ -6,6 +6,13 @@ constexpr const char* Game = "MosavelGame";
 constexpr const char* Map = "Map";
 }  // namespace
 
+TGameFileState::TGameFileState()
+{
+    for (int c = 0; c < MaxCells; ++c)
+        for (int r = 0; r < MaxCells; ++r)
+            Cells[c][r] = {c, r, false, false};
+}
+
 void TGameFileState::ReadGame(TStoredTextList& list)
 {
     ColumnsCount = ComboColumns;

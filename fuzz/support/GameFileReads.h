@@ -30,8 +30,9 @@ struct TGameFileState {
     int32_t ResultedRows = 7;
     int32_t MovesCount = 0;
     int32_t WrongMoves = 0;
-    TGameCell Cells[MaxCells][MaxCells];  // by column, then row
+    TGameCell Cells[MaxCells][MaxCells];  // by column, then row; each its own piece at first
 
+    TGameFileState();
     void ReadGame(TStoredTextList& list);
     void WriteGame(TStoredTextList& list);
     // Whether every value lies within the limits the board relies on.
