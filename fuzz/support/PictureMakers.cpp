@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 #include <jpeglib.h>
+#include <zlib.h>
 
 QImage PatternImage(int width, int height, QImage::Format format)
 {
@@ -159,4 +160,19 @@ QByteArray SvgReferringTo(const QByteArray& fileUrl, const QByteArray& webUrl)
            "<image x=\"32\" y=\"24\" width=\"32\" height=\"24\" href=\"" + webUrl + "\"/>\n"
            "<use xlink:href=\"" + fileUrl + "#part\"/>\n"
            "</svg>\n";
+}
+
+QByteArray Gzipped(const QByteArray& bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray packed(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return packed;
 }

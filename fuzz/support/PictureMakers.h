@@ -26,3 +26,6 @@ QByteArray SixteenBitPng(int width, int height);
 
 // An SVG that refers to an image file by path and to an address, with the given texts.
 QByteArray SvgReferringTo(const QByteArray& fileUrl, const QByteArray& webUrl);
+
+// The bytes compressed as a gzip stream (the form of .svgz files).
+QByteArray Gzipped(const QByteArray& bytes);
