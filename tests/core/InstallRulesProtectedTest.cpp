@@ -49,3 +49,13 @@ TEST_F(ProtectedDirectoryTest, an_installation_below_home_may_be_deleted)
     // A sibling whose name starts like home's is not inside home.
     EXPECT_FALSE(Protected(root / "home2"));
 }
+
+TEST_F(ProtectedDirectoryTest, an_installation_may_not_lie_in_its_distribution)
+{
+    const fs::path distribution = home / ".local/opt/Mosavel";
+    EXPECT_TRUE(IsSameOrInside(distribution.string(), distribution.string() + "/"));
+    EXPECT_TRUE(IsSameOrInside((distribution / "Mosavel").string(), distribution.string()));
+    EXPECT_TRUE(IsSameOrInside((root / "link-to-home/.local/opt/Mosavel/x").string(), distribution.string()));
+    EXPECT_FALSE(IsSameOrInside((home / ".local/opt/Mosavel2").string(), distribution.string()));
+    EXPECT_FALSE(IsSameOrInside((home / ".local/opt").string(), distribution.string()));
+}

@@ -61,6 +61,11 @@ bool IsUsableFolderName(const std::string& folderName)
 #endif
 }
 
+bool IsSameOrInside(const std::string& directory, const std::string& folder)
+{
+    return Contains(ComparableForm(folder), ComparableForm(directory));
+}
+
 bool IsProtectedDirectory(const std::string& directory, const std::vector<std::string>& protectedFolders)
 {
     if (directory.empty())

@@ -15,6 +15,10 @@ std::string UninstallCommandLine(const std::string& programPath);
 // drive (Windows), not "." or "..", no delimiter.
 bool IsUsableFolderName(const std::string& folderName);
 
+// Whether the directory is the folder or lies inside it: copying a folder there would copy
+// the folder into itself, or each file onto itself.
+bool IsSameOrInside(const std::string& directory, const std::string& folder);
+
 // Whether deleting the directory would delete one of the given folders (the file-system root,
 // the user's home folder) or a folder above one of them. Both sides are compared in their
 // absolute form with symbolic links resolved, so another spelling of the same folder, or a
