@@ -14,13 +14,20 @@ struct ProbeRun {
     std::string output;
 };
 
-ProbeRun RunProbe(const QStringList& arguments)
+// Qt's widget library is built without unwind cleanups: an exception thrown from a widget's
+// own handler skips the destructors of the few objects Qt holds on the way to it, which the
+// leak checker then reports at exit. Such runs check the behaviour with leak checking off.
+ProbeRun RunProbe(const QStringList& arguments, bool throughWidgets = false)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
         environment.insert(name, home.path());
+    if (throughWidgets) {
+        const QString options = environment.value("ASAN_OPTIONS");
+        environment.insert("ASAN_OPTIONS", (options.isEmpty() ? "" : options + ":") + "detect_leaks=0");
+    }
     QProcess probe;
     probe.setProcessEnvironment(environment);
     probe.setProcessChannelMode(QProcess::SeparateChannels);
@@ -60,9 +67,10 @@ TEST(ErrorProbe, exception_escaping_a_handler_is_reported_and_the_program_goes_o
         {"throw-raised", "DESCRIPTION\r\nUnhandled error.\r\nException of class TRaisedErr.\r\n\r\nRAISE CONTEXT",
          "* Function: \"TProbe::Handler\""},
         {"throw-int", "DESCRIPTION\r\nUnhandled error.\r\nUnknown error.\r\n\r\nRAISE CONTEXT", ""},
+        {"throw-mouse", "DESCRIPTION\r\nUnhandled error.\r\nThe press handler failed.\r\n\r\nRAISE CONTEXT", ""},
     };
     for (const auto& c : cases) {
-        const ProbeRun run = RunProbe({c.failure, "okay"});
+        const ProbeRun run = RunProbe({c.failure, "okay"}, std::string(c.failure) == "throw-mouse");
         const std::string report = FirstReport(run.output);
         EXPECT_EQ(report.rfind(c.description, 0), 0u) << c.failure << "\n" << run.output;
         if (!c.context.empty()) {

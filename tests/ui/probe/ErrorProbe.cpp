@@ -10,6 +10,7 @@
 #include "ui/error/ErrorForm.h"
 
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -18,6 +19,15 @@
 #include <string>
 
 namespace {
+// A control whose press handler fails, as a board image's might.
+class TThrowingWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("The press handler failed."); }
+};
+
 void PrintReport()
 {
     std::printf("REPORT\n%s\nEND REPORT\n", ErrorForm->MemoText().c_str());
@@ -79,6 +89,16 @@ int main(int argc, char** argv)
     // An exception that no handler catches at all: the terminate hook reports and ends.
     if (failure == "throw-unhandled")
         throw std::runtime_error("Nobody catches this.");
+    auto* board = new TThrowingWidget(&window);
+    board->setGeometry(10, 10, 200, 200);
+    if (failure == "throw-mouse") {
+        // Delivered through the widgets' own dispatch of a real press.
+        QTimer::singleShot(0, [board] {
+            const QPointF at(20, 20);
+            QCoreApplication::postEvent(board, new QMouseEvent(QEvent::MouseButtonPress, at, board->mapToGlobal(at),
+                                                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        });
+    }
     QTimer::singleShot(0, [failure] { Cause(failure); });
     const int result = QApplication::exec();
     InstallMessageBoxes(nullptr);
