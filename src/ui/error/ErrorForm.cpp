@@ -1,6 +1,7 @@
 #include "ui/error/ErrorForm.h"
 
 #include "core/error/Dialogs.h"
+#include "core/time/TimeTexts.h"
 #include "platform/Program.h"
 #include "ui/error/ErrorLog.h"
 
@@ -152,7 +153,9 @@ bool TErrorForm::ShowError(const std::string& description, const std::string& co
 
 bool TErrorForm::AppendToLog(const std::string& text)
 {
-    return AppendErrorLogEntry(LogDirectory, FormatErrorLogEntry({{}, GetProgramPath(), RecursionCount, text}));
+    // The separator keeps the date and the time apart even where both hold spaces.
+    const std::string time = GetDateTimeText(" \x7F ", GetCurrentDateTime());
+    return AppendErrorLogEntry(LogDirectory, FormatErrorLogEntry({time, GetProgramPath(), RecursionCount, text}));
 }
 
 void TErrorForm::FormActivate()
