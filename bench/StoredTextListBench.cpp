@@ -260,11 +260,12 @@ void BM_LinearScan(benchmark::State& state)
     state.counters["cells"] = result.ResultedColumns * result.ResultedRows;
 }
 
-BENCHMARK(BM_StoredTextList)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QSettings)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LinearScan)->Unit(benchmark::kMicrosecond);
+// Medians of a few repetitions, so that a busy machine moves the ratios less.
+BENCHMARK(BM_StoredTextList)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QSettings)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LinearScan)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// Shows the runs as usual and keeps each one's time per round for the ratios.
+// Shows the runs as usual and keeps each benchmark's median time per round for the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Microseconds;
@@ -273,8 +274,12 @@ public:
     {
         ConsoleReporter::ReportRuns(reports);
         for (const auto& run : reports) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                Microseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                Microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && !Microseconds.count(run.run_name.function_name))
+                Microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }
 };
