@@ -30,5 +30,9 @@ bench: deps
 	  program=build/bench/bin/$$(basename $$source .cpp); echo "== $$program"; $$program || status=1; \
 	done; exit $$status
 
+dist: deps build/release/Makefile
+	cmake --build build/release -j $(JOBS) --target dist
+	@echo "Distribution folder: build/release/dist/Mosavel"
+
 clean:
 	rm -rf build
