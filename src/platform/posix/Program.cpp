@@ -1,6 +1,7 @@
 #include "platform/Program.h"
 
 #include "core/error/SystemError.h"
+#include "core/path/PathText.h"
 #include "platform/TempFolder.h"
 
 #include <cerrno>
@@ -93,14 +94,12 @@ std::string GetProgramPath()
 
 std::string GetProgramDirectory()
 {
-    const std::string path = GetProgramPath();
-    return path.substr(0, path.rfind('/') + 1);
+    return GetParentPath(GetProgramPath());
 }
 
 std::string GetProgramFileName()
 {
-    const std::string path = GetProgramPath();
-    return path.substr(path.rfind('/') + 1);
+    return GetPathName(GetProgramPath());
 }
 
 std::string GetProgramParameter(int index)

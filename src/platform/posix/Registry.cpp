@@ -2,16 +2,16 @@
 
 #include "core/error/Protocol.h"
 #include "core/error/SystemError.h"
+#include "core/text/CaseFold.h"
 #include "platform/AtomicFile.h"
 #include "platform/LastError.h"
+#include "platform/posix/HomeFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <pwd.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,14 +27,7 @@ struct TKey {
 
 bool SameName(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::string::size_type i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
+    return CompareText(a, b) == 0;
 }
 
 // Values keep their line breaks and backslashes through the one-line form.
@@ -71,15 +64,6 @@ std::string UnescapeText(const std::string& text)
 bool HasLineBreak(const std::string& text)
 {
     return text.find_first_of("\r\n") != std::string::npos;
-}
-
-std::string HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return home;
-    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir)
-        return user->pw_dir;
-    return {};
 }
 
 class TRegistryFile {
@@ -161,14 +145,8 @@ public:
 
 std::string GetRegistryFolder()
 {
-    std::string data;
-    if (const char* folder = std::getenv("XDG_DATA_HOME"); folder && folder[0] == '/')
-        data = folder;
-    else if (const std::string home = HomeFolder(); !home.empty())
-        data = home + "/.local/share";
-    else
-        return {};
-    return data + "/Mosavel/Registry";
+    const std::string data = GetXdgFolder("XDG_DATA_HOME", "/.local/share");
+    return data.empty() ? std::string() : data + "/Mosavel/Registry";
 }
 
 TRegistry::TRegistry(std::string rootKey) : RootKey(std::move(rootKey)) {}
