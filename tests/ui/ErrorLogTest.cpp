@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <regex>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +54,9 @@ TEST_F(ErrorLogTest, first_entry_creates_the_log_beginning_with_an_empty_line)
               std::string::npos)
         << log;
     EXPECT_NE(log.find("\r\n* Program: " + GetProgramPath() + "\r\n"), std::string::npos) << log;
+    // "* Time: " long date " (" day ")" space 0x7F space long time " (" periods ")".
+    EXPECT_TRUE(std::regex_search(log, std::regex("\r\n\\* Time: [^\r\n]+ \\(\\d{1,3}\\) \x7F [^\r\n]+ \\(\\d{1,3}\\)\r\n")))
+        << log;
     EXPECT_EQ(log.size(), log.rfind("**********\r\n") + 12) << "the entry is the whole file";
 }
 

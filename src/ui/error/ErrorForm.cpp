@@ -1,6 +1,7 @@
 #include "ui/error/ErrorForm.h"
 
 #include "core/error/Dialogs.h"
+#include "core/time/TimeTexts.h"
 #include "platform/Program.h"
 #include "ui/error/ErrorLog.h"
 
@@ -8,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -27,6 +29,15 @@ QPushButton* MakeButton(QWidget* form, const QString& caption, QStyle::StandardP
     // Enter presses the focused button; no button is the default one.
     button->setAutoDefault(true);
     button->setDefault(false);
+    // Where Tahoma is missing its stand-in may be wider: the caption shrinks to fit the button.
+    const QStyle* style = button->style();
+    const int room = place.width() - button->iconSize().width() - 4 - 2 * style->pixelMetric(QStyle::PM_ButtonMargin) -
+                     2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QString text = QString(caption).remove('&');
+    QFont font = button->font();
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    button->setFont(font);
     return button;
 }
 
@@ -142,7 +153,9 @@ bool TErrorForm::ShowError(const std::string& description, const std::string& co
 
 bool TErrorForm::AppendToLog(const std::string& text)
 {
-    return AppendErrorLogEntry(LogDirectory, FormatErrorLogEntry({{}, GetProgramPath(), RecursionCount, text}));
+    // The separator keeps the date and the time apart even where both hold spaces.
+    const std::string time = GetDateTimeText(" \x7F ", GetCurrentDateTime());
+    return AppendErrorLogEntry(LogDirectory, FormatErrorLogEntry({time, GetProgramPath(), RecursionCount, text}));
 }
 
 void TErrorForm::FormActivate()

@@ -1,6 +1,7 @@
 #include "ui/error/ErrorLog.h"
 
 #include "core/error/SystemError.h"
+#include "core/path/PathText.h"
 #include "platform/LastError.h"
 
 #include <cerrno>
@@ -27,13 +28,6 @@ std::string FormatErrorLogEntry(const TErrorLogEntry& entry)
 }
 
 namespace {
-std::string LogPath(const std::string& directory)
-{
-    if (directory.empty() || directory.back() == '/')
-        return directory + ErrorLogFileName;
-    return directory + "/" + ErrorLogFileName;
-}
-
 // Closes the log on every way out.
 class TLogFile {
 public:
@@ -63,7 +57,7 @@ bool AppendErrorLogEntry(const std::string& directory, const std::string& format
 {
     try {
         SetLastError(SystemCode::Success);
-        TLogFile log(LogPath(directory));
+        TLogFile log(IncludeBackslash(directory) + ErrorLogFileName);
         if (log.Descriptor < 0)
             return Failed();
 

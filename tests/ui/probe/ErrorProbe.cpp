@@ -76,6 +76,11 @@ int main(int argc, char** argv)
         if (!ErrorForm->isVisible())
             return;
         PrintReport();
+        if (answer == "none") {
+            // Left open, to be looked at on a real screen.
+            player.stop();
+            return;
+        }
         ButtonNamed(answer)->click();
         // Runs in the main loop once the report's modal loop has ended.
         QTimer::singleShot(0, [] {
