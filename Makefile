@@ -22,5 +22,9 @@ test: deps
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
+dist: deps build/release/Makefile
+	cmake --build build/release -j $(JOBS) --target dist
+	@echo "Distribution folder: build/release/dist/Mosavel"
+
 clean:
 	rm -rf build
