@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -140,6 +141,21 @@ TEST_F(GameFile, a_saved_7_by_4_game_has_the_documented_layout_and_loads_back_wh
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, "File \"" + game + "\"already exists.\r\nOverwrite it?");
     EXPECT_EQ(ReadFile(game), expected);
+}
+
+TEST_F(GameFile, a_picture_load_names_the_game_after_the_picture_and_ctrl_z_loads_the_last_game)
+{
+    const std::string picture = WritePicture("Lake.png");
+    StartGame(picture);
+    EXPECT_EQ(form->SaveGameDialog->FileName, GetGamesFolder() + "Lake.mvg");
+    EXPECT_EQ(form->LoadGameDialog->FileName, GetGamesFolder() + "Lake.mvg");
+    const std::string game = WriteFile("Last.mvg", GameText(picture));
+    form->LastGameTitle = game;
+    EXPECT_EQ(form->LoadLastGameMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    form->LoadLastGameMenu->trigger();
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
+    ExpectShiftedMap(form->Board);
+    EXPECT_EQ(form->LoadGameDialog->FileName, game);
 }
 
 TEST_F(GameFile, a_file_from_windows_whose_picture_is_missing_leaves_the_game_on_screen)
