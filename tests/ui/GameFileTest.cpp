@@ -178,7 +178,7 @@ TEST_F(GameFile, a_file_from_windows_whose_picture_is_missing_leaves_the_game_on
     EXPECT_EQ(dialogs.boxes[0].text, SaveModifiedGameQuestion);
     ASSERT_EQ(dialogs.errors.size(), 1u) << "the file's form was complained about";
     EXPECT_EQ(dialogs.errors[0].description, "Failed to load last game.");
-    EXPECT_NE(dialogs.errors[0].contextText.find("There is no such file."), std::string::npos)
+    EXPECT_NE(dialogs.errors[0].contextText.find("* Description: \"There is no such file.\""), std::string::npos)
         << dialogs.errors[0].contextText;
     ExpectSameGame(before, Shown());
 }
@@ -409,8 +409,12 @@ TEST_F(GameFile, hostile_files_leave_the_game_on_screen)
         form->LoadLastGameMenuClick();
         EXPECT_EQ(dialogs.ErrorDescriptions(), test.reports);
         if (!dialogs.errors.empty()) {
-            EXPECT_NE(dialogs.errors.back().contextText.find(test.reason), std::string::npos)
-                << dialogs.errors.back().contextText;
+            const std::string& context = dialogs.errors.back().contextText;
+            EXPECT_NE(context.find(std::string("* Description: \"") + test.reason + "\"\r\n"), std::string::npos)
+                << context;
+            if (std::string(test.reason) == "There is no such file") {
+                EXPECT_NE(context.find("* Parameter 1: \"" + test.game + "\"\r\n"), std::string::npos) << context;
+            }
         }
         ExpectSameGame(before, Shown());
         dialogs.errors.clear();
