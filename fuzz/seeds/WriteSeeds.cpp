@@ -31,11 +31,11 @@ QByteArray Lines(std::initializer_list<const char*> lines)
     return text;
 }
 
-// A game file as the game writes it: the settings, then one group of four keys per cell.
+// A game file as the game writes it ("@picture" stands for a picture the target provides): the settings, then one group of four keys per cell.
 QByteArray GameFile(int columns, int rows, bool scrambled)
 {
     QByteArray text = Lines({"[MosavelGame]", "ColumnsCount=7", "RowsCount=7", "LightGrid=FALSE",
-                             "PictureTitle=/home/player/Pictures/Lake.jpg"});
+                             "PictureTitle=@picture"});
     text += "ResultedColumns=" + QByteArray::number(columns) + "\r\n";
     text += "ResultedRows=" + QByteArray::number(rows) + "\r\n";
     text += Lines({"MovesCount=12", "WrongMoves=3", "", "[Map]"});

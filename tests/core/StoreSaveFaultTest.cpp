@@ -8,7 +8,6 @@
 #include "ReliabilityFiles.h"
 
 #include "core/store/StoredTextList.h"
-#include "support/GameFileReads.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -28,58 +27,47 @@
 using namespace Reliability;
 
 namespace {
-// A game that the test saves over: the previous game is 7 by 7, the new one 30 by 30 with
-// its counters changed, so that the two differ in every section and in size.
-TGameFileState PreviousGame()
-{
-    TGameFileState game;
-    game.MovesCount = 3;
-    return game;
-}
+// What the test saves: the previous game a 7 by 7 board, the new one 30 by 30 with its
+// counters changed, so that the two differ in every section and in size.
+struct TGameWriter {
+    int32_t Cells;
+    int32_t Moves;
+    void Write(TStoredTextList& list)
+    {
+        list.WriteInt("MosavelGame", "ColumnsCount", Cells == 49 ? 7 : 30);
+        list.WriteText("MosavelGame", "PictureTitle", "/home/player/Pictures/" + std::string(200, 'p') + ".jpg");
+        list.WriteInt("MosavelGame", "MovesCount", Moves);
+        list.EraseSection("Map");
+        for (int32_t n = 0; n < Cells; ++n) {
+            list.WriteInt("Map", "C" + std::to_string(n), (n * 7 + Moves) % 30);
+            list.WriteInt("Map", "R" + std::to_string(n), n / 30);
+            list.WriteBool("Map", "FH" + std::to_string(n), n % 2 == 0);
+            list.WriteBool("Map", "FV" + std::to_string(n), n % 3 == 0);
+        }
+    }
+};
 
-TGameFileState NewGame()
+// Saves the previous or the new game to the path with a list of its own; true when saved.
+bool SaveGame(bool newGame, const std::string& path)
 {
-    TGameFileState game;
-    game.ColumnsCount = game.RowsCount = game.ResultedColumns = game.ResultedRows = 30;
-    game.MovesCount = 4321;
-    game.WrongMoves = 99;
-    game.PictureTitle = "/home/player/Pictures/" + std::string(200, 'p') + ".jpg";
-    for (int c = 0; c < 30; ++c)
-        for (int r = 0; r < 30; ++r)
-            game.Cells[c][r] = {29 - c, 29 - r, (c + r) % 2 == 0, c % 3 == 0};
-    return game;
-}
-
-// Saves the game to the path with a list of its own; true when the list says it saved.
-bool SaveGame(TGameFileState game, const std::string& path)
-{
+    TGameWriter game{newGame ? 900 : 49, newGame ? 4321 : 3};
     TStoredTextList list(path);
-    list.OnSave = TStoredTextListEvent(&game, &TGameFileState::WriteGame);
+    list.OnSave = TStoredTextListEvent(&game, &TGameWriter::Write);
     return list.Save(path, false);
 }
 
-// Reads the file as the game does; none when it is not exactly a game the test saved.
-std::optional<TGameFileState> LoadGame(const std::string& path)
+constexpr bool PreviousGame = false;
+constexpr bool NewGame = true;
+
+// The bytes each game saves as, made once beside the test's folders.
+std::string SavedBytes(bool newGame, const fs::path& folder)
 {
+    const std::string path = (folder / (newGame ? "new.mvg" : "previous.mvg")).string();
     ScriptedDialogs user;
-    TGameFileState game;
-    TStoredTextList list(path);
-    list.OnLoad = TStoredTextListEvent(&game, &TGameFileState::ReadGame);
-    if (!list.Load() || !user.errors.empty())
-        return std::nullopt;
-    return game;
-}
-
-bool IsPreviousGame(const std::string& path)
-{
-    const auto game = LoadGame(path);
-    return game && game->SameGame(PreviousGame());
-}
-
-bool IsNewGame(const std::string& path)
-{
-    const auto game = LoadGame(path);
-    return game && game->SameGame(NewGame());
+    EXPECT_TRUE(SaveGame(newGame, path));
+    std::string bytes = ReadBytes(path);
+    fs::remove(path);
+    return bytes;
 }
 
 class StoreSaveFault : public ::testing::Test {
@@ -90,10 +78,12 @@ protected:
         games = folder.Path() / "games";
         fs::create_directory(games);
         target = (games / "game.mvg").string();
+        previousBytes = SavedBytes(PreviousGame, folder.Path());
+        newBytes = SavedBytes(NewGame, folder.Path());
+        ASSERT_NE(previousBytes, newBytes);
         ScriptedDialogs user;
-        ASSERT_TRUE(SaveGame(PreviousGame(), target));
-        previousBytes = ReadBytes(target);
-        ASSERT_TRUE(IsPreviousGame(target));
+        ASSERT_TRUE(SaveGame(PreviousGame, target));
+        ASSERT_EQ(ReadBytes(target), previousBytes);
     }
     void TearDown() override
     {
@@ -115,7 +105,7 @@ protected:
     void ExpectFailedSaveKeepsPreviousGame(const std::string& path)
     {
         ScriptedDialogs user;
-        EXPECT_FALSE(SaveGame(NewGame(), path));
+        EXPECT_FALSE(SaveGame(NewGame, path));
         EXPECT_EQ(user.ErrorDescriptions(), std::vector<std::string>{"Failed to save file."});
         EXPECT_EQ(ReadBytes(path), previousBytes);
         EXPECT_EQ(EntriesOf(fs::path(path).parent_path()), std::vector<std::string>{"game.mvg"});
@@ -125,6 +115,7 @@ protected:
     fs::path games;
     std::string target;
     std::string previousBytes;
+    std::string newBytes;
     std::vector<std::string> mounts;
 };
 
@@ -159,7 +150,7 @@ pid_t SaveInChild(const std::string& path, Prepare prepare)
         setrlimit(RLIMIT_CORE, &noCore);
         prepare();
         ScriptedDialogs user;
-        const bool saved = SaveGame(NewGame(), path);
+        const bool saved = SaveGame(NewGame, path);
         _exit(saved ? 0 : 1);  // no exit handlers: the parent's leak check is the parent's
     }
     return child;
@@ -194,7 +185,7 @@ TEST_F(StoreSaveFault, full_file_system_keeps_the_previous_game)
     ASSERT_LT(fs::space(small).available, 8192u);
     {
         ScriptedDialogs user;
-        EXPECT_FALSE(SaveGame(NewGame(), path));
+        EXPECT_FALSE(SaveGame(NewGame, path));
         EXPECT_EQ(user.ErrorDescriptions(), std::vector<std::string>{"Failed to save file."});
     }
     EXPECT_EQ(ReadBytes(path), previousBytes);
@@ -203,8 +194,8 @@ TEST_F(StoreSaveFault, full_file_system_keeps_the_previous_game)
     // Once there is room again the same save goes through.
     fs::remove(small / ".filler");
     ScriptedDialogs user;
-    EXPECT_TRUE(SaveGame(NewGame(), path));
-    EXPECT_TRUE(IsNewGame(path));
+    EXPECT_TRUE(SaveGame(NewGame, path));
+    EXPECT_EQ(ReadBytes(path), newBytes);
 }
 
 TEST_F(StoreSaveFault, killed_at_the_write_keeps_the_previous_game)
@@ -223,12 +214,11 @@ TEST_F(StoreSaveFault, killed_at_the_write_keeps_the_previous_game)
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not killed, status " << status;
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(ReadBytes(target), previousBytes);
-    EXPECT_TRUE(IsPreviousGame(target));
 
     // A later save is not hindered by what the killed one left behind.
     ScriptedDialogs user;
-    EXPECT_TRUE(SaveGame(NewGame(), target));
-    EXPECT_TRUE(IsNewGame(target));
+    EXPECT_TRUE(SaveGame(NewGame, target));
+    EXPECT_EQ(ReadBytes(target), newBytes);
 }
 
 TEST_F(StoreSaveFault, stopped_in_the_write_then_killed_keeps_the_previous_game)
@@ -261,7 +251,6 @@ TEST_F(StoreSaveFault, stopped_in_the_write_then_killed_keeps_the_previous_game)
     ASSERT_EQ(child.Wait(status), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(ReadBytes(target), previousBytes);
-    EXPECT_TRUE(IsPreviousGame(target));
 }
 
 namespace {
@@ -316,7 +305,7 @@ TEST_F(StoreSaveFault, killed_around_the_rename_leaves_one_whole_game)
     for (const bool afterIt : {false, true}) {
         SCOPED_TRACE(afterIt ? "killed right after the rename" : "killed right before the rename");
         ScriptedDialogs user;
-        ASSERT_TRUE(SaveGame(PreviousGame(), target));
+        ASSERT_TRUE(SaveGame(PreviousGame, target));
         TChild child{SaveInChild(target, [] {
             if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
                 _exit(3);
@@ -331,14 +320,14 @@ TEST_F(StoreSaveFault, killed_around_the_rename_leaves_one_whole_game)
         }
         ASSERT_EQ(failure, "");
         if (afterIt) {
-            EXPECT_TRUE(IsNewGame(target));
+            EXPECT_EQ(ReadBytes(target), newBytes);
         } else {
             EXPECT_EQ(ReadBytes(target), previousBytes);
             // The new game was complete beside it, waiting for its rename.
             bool complete = false;
             for (const std::string& name : EntriesOf(games))
                 if (name != "game.mvg")
-                    complete = complete || IsNewGame((games / name).string());
+                    complete = complete || ReadBytes(games / name) == newBytes;
             EXPECT_TRUE(complete);
         }
         for (const std::string& name : EntriesOf(games))
