@@ -104,7 +104,14 @@ TEST_F(GameWindow, controls_have_their_names_parents_places_and_captions)
         QWidget* control = Child<QWidget>(&fresh, c.name);
         ASSERT_NE(control, nullptr) << c.name;
         EXPECT_EQ(control->parentWidget()->objectName(), c.parent) << c.name;
-        EXPECT_EQ(control->geometry(), c.bounds) << c.name;
+        if (qobject_cast<QCheckBox*>(control)) {
+            // A wider stand-in for Tahoma widens the box to its caption, never narrows it.
+            EXPECT_EQ(control->geometry().adjusted(0, 0, c.bounds.width() - control->width(), 0), c.bounds) << c.name;
+            EXPECT_GE(control->width(), c.bounds.width()) << c.name;
+            EXPECT_GE(control->width(), control->sizeHint().width()) << c.name;
+        } else {
+            EXPECT_EQ(control->geometry(), c.bounds) << c.name;
+        }
         if (c.caption) {
             if (auto* box = qobject_cast<QGroupBox*>(control))
                 EXPECT_EQ(box->title(), c.caption);
