@@ -22,6 +22,14 @@ test: deps
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
+# Every bench/*.cpp is one benchmark program; each runs in turn and any failure fails the target.
+bench: deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DMOSAVEL_BENCH=ON -DMOSAVEL_TESTS=OFF
+	cmake --build build/bench -j $(JOBS)
+	@status=0; for source in bench/*.cpp; do \
+	  program=build/bench/bin/$$(basename $$source .cpp); echo "== $$program"; $$program || status=1; \
+	done; exit $$status
+
 dist: deps build/release/Makefile
 	cmake --build build/release -j $(JOBS) --target dist
 	@echo "Distribution folder: build/release/dist/Mosavel"

@@ -6,6 +6,8 @@
 #include "core/path/PathText.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
+#include "ui/game/GameFileKeys.h"
+#include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/picture/PictureExtensions.h"
 
@@ -23,7 +25,7 @@ TMosavelForm* MosavelForm = nullptr;
 
 std::string GetGamesFolder()
 {
-    return IncludeBackslash(GetProgramDirectory()) + "MosavelGames" + NativePathStyle.Delimiter;
+    return GetGameFilesDirectory() + GamesFolderName + NativePathStyle.Delimiter;
 }
 
 bool IsGameFile(const std::string& extension)
