@@ -102,6 +102,7 @@ void WritePictureSeeds()
     Write(target, "png-huge-claim", "png\n" + PngClaimingSize(100000, 100000));
     Write(target, "png-one-pixel", "png\n" + PngClaimingSize(1, 1));
     Write(target, "svg", "svg\n" + SvgReferringTo("missing.png", "http://127.0.0.1:9/x.png"));
+    Write(target, "svg-fifo", "svg\n" + SvgReferringTo("@fifo", "file://@fifo"));
     Write(target, "svgz", "svgz\n" + Gzipped(SvgReferringTo("#part", "data:image/png;base64,AAAA")));
     Write(target, "text-as-jpg", "jpg\nThis is not a picture.\n");
 }

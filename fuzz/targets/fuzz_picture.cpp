@@ -1,7 +1,8 @@
 // Picture files of arbitrary bytes through the game's own loads: the board by piece size,
 // then the original picture by piece count, as the game window calls them. Input: the file's
 // extension, a line feed, then the file's bytes (no line feed in the first 9 bytes: the
-// whole input is the file, named with ".img"). A load either succeeds with a control of the
+// whole input is the file, named with ".img"); "@fifo" stands for the path of a FIFO, which
+// a picture must never open (an open would block for good). A load either succeeds with a control of the
 // promised size or fails with one of the designed descriptions; anything else is a finding.
 #include "core/error/Err.h"
 #include "ui/controls/BitmapImage.h"
@@ -18,6 +19,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace {
 QApplication* Application = nullptr;
@@ -43,8 +46,14 @@ bool IsDesignedFailure(const std::string& description)
     return false;
 }
 
-std::string WritePicture(std::string_view input)
+std::string Fifo;
+
+std::string WritePicture(std::string_view bytes)
 {
+    std::string text(bytes);
+    for (size_t at = text.find("@fifo"); at != std::string::npos; at = text.find("@fifo", at + 1))
+        text.replace(at, 5, Fifo);
+    std::string_view input = text;
     std::string extension = "img";
     const size_t lineEnd = input.substr(0, 9).find('\n');
     if (lineEnd != std::string_view::npos) {
@@ -69,6 +78,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         }
     });
     Application = new QApplication(*argc, *argv);
+    Fifo = FuzzFolder() + "/fifo.png";
+    if (mkfifo(Fifo.c_str(), 0600) != 0) {
+        std::perror("mkfifo");
+        std::abort();
+    }
     Parent = new QWidget;
     Parent->resize(800, 600);
     return 0;
