@@ -12,6 +12,9 @@
 namespace GameFileTest {
 
 namespace {
+// The program folder of the whole run, which every test returns to.
+std::string RunProgramDirectory;
+
 // For the whole run: a home of its own, and a program folder of its own, so that no window
 // of any test reads or writes the files beside the test program.
 class TemporaryProgramFolder : public ::testing::Environment {
@@ -23,7 +26,8 @@ public:
                                  "XDG_RUNTIME_DIR"})
             qputenv(name, home.path().toUtf8());
         QDir(home.path()).mkdir("program");
-        SetGameFilesDirectory(home.filePath("program").toStdString() + "/");
+        RunProgramDirectory = home.filePath("program").toStdString() + "/";
+        SetGameFilesDirectory(RunProgramDirectory);
     }
 
 private:
@@ -54,7 +58,7 @@ GameFile::GameFile()
 GameFile::~GameFile()
 {
     form.reset();
-    SetGameFilesDirectory(QDir::tempPath().toStdString() + "/");
+    SetGameFilesDirectory(RunProgramDirectory);
 }
 
 void GameFile::NewWindow(const QRect& workArea)

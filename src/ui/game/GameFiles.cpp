@@ -203,8 +203,10 @@ void TMosavelForm::SaveOptions()
 
 // --- Loading and saving a game ---
 
-void TMosavelForm::LoadGameFrom(const std::string& fileName)
+void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
 {
+    // A copy: the name may be LastGameTitle itself, which saving the game on screen changes.
+    const std::string fileName = fileNameGiven;
     if (!IsGameFile(ExtractFileExt(fileName)))
         return;
     if (KindOfPath(fileName) != TPathKind::File)
