@@ -160,6 +160,12 @@ bool TDesktop::Click(QPoint at, int button) const
                     QString::number(button)});
 }
 
+bool TDesktop::ModifiedClick(QPoint at, const QString& key) const
+{
+    return XdoTool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1", "keydown", key,
+                    "sleep", "0.05", "click", "1", "sleep", "0.05", "keyup", key});
+}
+
 bool TDesktop::Drag(QPoint from, QPoint to) const
 {
     // Qt starts a drag only after the pointer has moved some way with the button held, and
@@ -177,13 +183,21 @@ bool TDesktop::Drag(QPoint from, QPoint to) const
 
 QImage TDesktop::Screenshot(const QString& name) const
 {
+    // Read from a private file, then kept under the name for a look afterwards.
+    const QString path = Environment.value("TMPDIR") + "/screenshot.png";
+    QImage shot;
+    for (int attempt = 0; attempt < 3 && shot.isNull(); ++attempt) {
+        QFile::remove(path);
+        if (RunTool(FindProgram("import"), {"-display", DisplayName, "-window", "root", "png:" + path}, Environment,
+                    20000)
+                .Ok())
+            shot.load(path);
+    }
+    if (shot.isNull())
+        return shot;
     QDir().mkpath(ShotFolder);
-    const QString path = QDir(ShotFolder).filePath(name + ".png");
-    QFile::remove(path);
-    if (!RunTool(FindProgram("import"), {"-display", DisplayName, "-window", "root", "png:" + path}, Environment,
-                 20000)
-             .Ok())
-        return {};
-    QImage shot(path);
-    return shot.isNull() ? shot : shot.convertToFormat(QImage::Format_RGB32);
+    const QString kept = QDir(ShotFolder).filePath(name + ".png");
+    QFile::remove(kept);
+    QFile::copy(path, kept);
+    return shot.convertToFormat(QImage::Format_RGB32);
 }

@@ -33,6 +33,8 @@ public:
     bool Type(const QString& text) const;
     bool MovePointer(QPoint to) const;
     bool Click(QPoint at, int button) const;
+    // A left click with a key held ("ctrl", "shift").
+    bool ModifiedClick(QPoint at, const QString& key) const;
     // A real drag: press, several motion events on the way, release.
     bool Drag(QPoint from, QPoint to) const;
 

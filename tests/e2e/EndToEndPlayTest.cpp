@@ -85,7 +85,11 @@ protected:
     {
         run = std::make_unique<TGameRun>(Install, Display->Name());
         EXPECT_TRUE(run->Started());
-        const auto window = Screen->WaitForWindow(StartCaption, StartTimeoutMs);
+        std::optional<unsigned long> window;
+        QElapsedTimer clock;
+        clock.start();
+        while (!window && !run->WaitForExit(0) && clock.elapsed() < StartTimeoutMs)
+            window = Screen->WaitForWindow(StartCaption, 500);
         EXPECT_TRUE(window) << "no game window; the game wrote:\n" << run->Output().toStdString();
         if (!window)
             return 0;
@@ -104,7 +108,7 @@ protected:
     }
 
     // Reads the screen until the board is found and the condition holds, or the time is up;
-    // the last board read, if any.
+    // the last board read, if any, its screenshot in LastShot.
     std::optional<TScreenBoard> WaitForBoard(unsigned long window, const QString& shotName,
                                              const std::function<bool(const TScreenBoard&)>& condition,
                                              int timeoutMs = ChangeTimeoutMs)
@@ -115,8 +119,8 @@ protected:
         QString why;
         do {
             Screen->MovePointer(RestingPointer);
-            const QImage shot = Screen->Screenshot(shotName);
-            if (auto board = ReadScreenBoard(shot, Screen->WindowGeometry(window), &why)) {
+            LastShot = Screen->Screenshot(shotName);
+            if (auto board = ReadScreenBoard(LastShot, Screen->WindowGeometry(window), &why)) {
                 last = board;
                 if (condition(*board))
                     return last;
@@ -148,6 +152,7 @@ protected:
     static inline QString DisplayFailure;
     TGameInstall Install;
     std::unique_ptr<TDesktop> Screen;
+    QImage LastShot;  // the screenshot that WaitForBoard read last
 };
 
 TEST_F(EndToEndPlay, play_with_mouse_save_through_the_dialog_and_restore_with_the_next_start)
@@ -163,13 +168,14 @@ TEST_F(EndToEndPlay, play_with_mouse_save_through_the_dialog_and_restore_with_th
     // Ctrl+F5 starts the options' picture as a new game: the board in order, all yellow.
     ASSERT_TRUE(Screen->Key("ctrl+F5"));
     ASSERT_TRUE(Screen->WaitForWindowName(window, "Mosavel")) << Screen->WindowName(window).toStdString();
-    const auto inOrder = WaitForBoard(window, "1-picture-loaded", [](const TScreenBoard& board) {
+    const auto inOrder = WaitForBoard(window, "01-picture-loaded", [](const TScreenBoard& board) {
         for (TFrameColour frame : board.PuzzleFrames)
             if (frame != TFrameColour::Yellow)
                 return false;
         return true;
     });
     ASSERT_TRUE(inOrder);
+    const QImage inOrderShot = LastShot;
     const int columns = inOrder->Puzzle.Columns;
     const int cells = inOrder->CellCount();
     // A 4:3 picture with 5 × 5 chosen on a board taller than wide gives 5 columns, fewer rows.
@@ -184,7 +190,7 @@ TEST_F(EndToEndPlay, play_with_mouse_save_through_the_dialog_and_restore_with_th
     // Alt+A shuffles: every piece shows once, frames follow the places.
     ASSERT_TRUE(Screen->Key("alt+a"));
     std::vector<int> pieces;
-    const auto shuffled = WaitForBoard(window, "2-randomized", [&](const TScreenBoard& board) {
+    const auto shuffled = WaitForBoard(window, "02-randomized", [&](const TScreenBoard& board) {
         pieces = PiecesOf(board, reference);
         int placed = 0;
         for (int n = 0; n < cells; ++n)
@@ -230,21 +236,21 @@ TEST_F(EndToEndPlay, play_with_mouse_save_through_the_dialog_and_restore_with_th
     const auto [wrongFrom, wrongTo] = outOfPlacePair(true);
     ASSERT_GE(wrongFrom, 0) << "no two pieces to swap without placing one";
     dragAndExpect(cellPoint(inOrder->Puzzle, wrongFrom), cellPoint(inOrder->Puzzle, wrongTo), wrongFrom, wrongTo,
-                  "3-wrong-move");
+                  "03-wrong-move");
 
     // A drop that puts the piece in its own cell frames that cell in yellow.
     int from = 0;
     while (InPlace(pieces, from))
         ++from;
     const int home = pieces[from];
-    dragAndExpect(cellPoint(inOrder->Puzzle, from), cellPoint(inOrder->Puzzle, home), from, home, "4-piece-placed");
+    dragAndExpect(cellPoint(inOrder->Puzzle, from), cellPoint(inOrder->Puzzle, home), from, home, "04-piece-placed");
     ASSERT_TRUE(InPlace(pieces, home));
 
     // A drop on the original picture swaps with the matching board cell.
     const auto [boardFrom, originalTo] = outOfPlacePair(false);
     ASSERT_GE(boardFrom, 0);
     dragAndExpect(cellPoint(inOrder->Puzzle, boardFrom), cellPoint(inOrder->Original, originalTo), boardFrom,
-                  originalTo, "5-dropped-on-original");
+                  originalTo, "05-dropped-on-original");
 
     // A drop on a piece in place is refused, and a placed piece does not move. The marks that
     // follow show that the game has handled these drags before the board is compared.
@@ -264,14 +270,41 @@ TEST_F(EndToEndPlay, play_with_mouse_save_through_the_dialog_and_restore_with_th
         EXPECT_EQ(PiecesOf(*after, reference), beforeRefused) << "a refused drag or a mark moved a piece";
         ExpectFrames(*after, pieces, cell);
     };
-    markAndExpect(marked, "6-marked");
-    markAndExpect(nextMarked, "7-mark-moved");
+    markAndExpect(marked, "06-marked");
+    markAndExpect(nextMarked, "07-mark-moved");
+
+    // Ctrl with a left click mirrors a piece left to right, then Shift top to bottom: the
+    // cell shows its piece turned by half a turn, pixel for pixel.
+    int flipped = 0;
+    while (InPlace(pieces, flipped) || flipped == nextMarked)
+        ++flipped;
+    std::vector<std::pair<bool, bool>> flips(cells, {false, false});
+    const auto showsGame = [&](const TScreenBoard& board, const QImage& shot) {
+        for (int n = 0; n < cells; ++n) {
+            const int piece = pieces[n];
+            if (!ShowsPiece(shot, board.Puzzle.Cell(n % columns, n / columns), inOrderShot,
+                            inOrder->Puzzle.Cell(piece % columns, piece / columns), flips[n].first, flips[n].second))
+                return false;
+        }
+        return true;
+    };
+    const auto flipAndExpect = [&](const QString& modifier, bool horiz, bool vert, const QString& shotName) {
+        flips[flipped] = {horiz, vert};
+        EXPECT_TRUE(Screen->ModifiedClick(cellPoint(inOrder->Puzzle, flipped), modifier));
+        const auto after = WaitForBoard(window, shotName, [&](const TScreenBoard& board) {
+            return showsGame(board, LastShot);
+        });
+        ASSERT_TRUE(after) << "cell " << flipped << " not mirrored by " << modifier.toStdString();
+        ExpectFrames(*after, pieces, nextMarked);
+    };
+    flipAndExpect("ctrl", true, false, "08-flipped-left-to-right");
+    flipAndExpect("shift", true, true, "09-flipped-top-to-bottom");
 
     // S opens the save dialog; the player types a name and presses Return.
     ASSERT_TRUE(Screen->Key("s"));
     const auto dialog = Screen->WaitForWindow("Save As", 20000);
     ASSERT_TRUE(dialog) << "no save dialog";
-    Screen->Screenshot("8-save-dialog");
+    Screen->Screenshot("10-save-dialog");
     ASSERT_TRUE(Screen->Focus(*dialog));
     ASSERT_TRUE(Screen->Key("ctrl+a"));
     ASSERT_TRUE(Screen->Type("e2e-play.mvg"));
@@ -288,6 +321,7 @@ TEST_F(EndToEndPlay, play_with_mouse_save_through_the_dialog_and_restore_with_th
     const QString saved = Install.ReadText(gamePath);
     EXPECT_TRUE(saved.contains(QString("MovesCount=%1\r\n").arg(moves))) << saved.toStdString();
     EXPECT_TRUE(saved.contains(QString("WrongMoves=%1\r\n").arg(wrongMoves))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QString("FH%1=TRUE\r\nFV%1=TRUE\r\n").arg(flipped))) << saved.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(CloseGame(*run, window));
     EXPECT_TRUE(Install.ReadText(Install.OptionsPath()).contains("LastGameTitle=" + gamePath + "\r\n"))
@@ -298,12 +332,12 @@ TEST_F(EndToEndPlay, play_with_mouse_save_through_the_dialog_and_restore_with_th
     ASSERT_NE(again, 0u);
     ASSERT_TRUE(Screen->Key("ctrl+z"));
     ASSERT_TRUE(Screen->WaitForWindowName(again, "Mosavel - " + gamePath)) << Screen->WindowName(again).toStdString();
-    const auto restored = WaitForBoard(again, "9-restored", [&](const TScreenBoard& board) {
-        return PiecesOf(board, reference) == pieces;
+    const auto restored = WaitForBoard(again, "11-restored", [&](const TScreenBoard& board) {
+        return board.Puzzle.Area == inOrder->Puzzle.Area && showsGame(board, LastShot);
     });
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->Puzzle.Area, inOrder->Puzzle.Area);
-    EXPECT_EQ(PiecesOf(*restored, reference), pieces) << Describe(PiecesOf(*restored, reference), columns);
+    EXPECT_TRUE(showsGame(*restored, LastShot)) << Describe(PiecesOf(*restored, reference), columns);
     ExpectFrames(*restored, pieces);
     ASSERT_NO_FATAL_FAILURE(CloseGame(*run, again));
 }

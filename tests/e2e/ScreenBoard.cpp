@@ -195,6 +195,24 @@ std::optional<TScreenBoard> ReadScreenBoard(const QImage& shot, const QRect& win
     return board;
 }
 
+bool ShowsPiece(const QImage& shot, const QRect& cell, const QImage& reference, const QRect& referenceCell,
+                bool flipHoriz, bool flipVert)
+{
+    if (cell.size() != referenceCell.size())
+        return false;
+    const int width = cell.width();
+    const int height = cell.height();
+    for (int dy = 1; dy < height - 1; ++dy)
+        for (int dx = 1; dx < width - 1; ++dx) {
+            const int sx = flipHoriz ? width - 1 - dx : dx;
+            const int sy = flipVert ? height - 1 - dy : dy;
+            if (shot.pixel(cell.left() + dx, cell.top() + dy) !=
+                reference.pixel(referenceCell.left() + sx, referenceCell.top() + sy))
+                return false;
+        }
+    return true;
+}
+
 std::vector<int> PiecesOf(const TScreenBoard& board, const std::vector<uint64_t>& inOrder)
 {
     std::vector<int> pieces;

@@ -50,6 +50,12 @@ struct TScreenBoard {
 // with the reason in *why.
 std::optional<TScreenBoard> ReadScreenBoard(const QImage& shot, const QRect& window, QString* why);
 
+// Whether the cell of the shot shows, pixel for pixel, what the reference cell of the same
+// size shows, mirrored as asked: a piece is copied onto the board unscaled, so every pixel of
+// its inside must match (the frame lines around it are left out).
+bool ShowsPiece(const QImage& shot, const QRect& cell, const QImage& reference, const QRect& referenceCell,
+                bool flipHoriz, bool flipVert);
+
 // Which piece each board cell shows, by the signatures of the board in order (cell n showing
 // piece n); -1 for a cell whose colours match no piece.
 std::vector<int> PiecesOf(const TScreenBoard& board, const std::vector<uint64_t>& inOrder);

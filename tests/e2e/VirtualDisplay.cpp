@@ -13,6 +13,7 @@ TVirtualDisplay::~TVirtualDisplay()
 bool TVirtualDisplay::Start()
 {
     Server = std::make_unique<QProcess>();
+    Server->setProcessEnvironment(ToolEnvironment());
     Server->setProcessChannelMode(QProcess::SeparateChannels);
     // -displayfd 1: the server takes the first free display and writes its number to standard
     // output once it is ready for clients.
@@ -68,6 +69,10 @@ void TVirtualDisplay::Stop()
 QProcessEnvironment TVirtualDisplay::ToolEnvironment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", DisplayName);
+    for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR"})
+        environment.insert(name, ToolHome.path());
+    if (!DisplayName.isEmpty())
+        environment.insert("DISPLAY", DisplayName);
     return environment;
 }

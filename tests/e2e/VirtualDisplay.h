@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 class TVirtualDisplay {
@@ -23,6 +24,7 @@ public:
     QProcessEnvironment ToolEnvironment() const;
 
 private:
+    QTemporaryDir ToolHome;  // HOME, XDG_* and TMPDIR of the server and the tools
     std::unique_ptr<QProcess> Server;
     QString DisplayName;
     QString Problem;
