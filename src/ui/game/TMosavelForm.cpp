@@ -59,6 +59,8 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption
 {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(name);
+    // Where a wider font stands in for Tahoma, the caption still shows whole.
+    bounds.setWidth(std::max(bounds.width(), box->sizeHint().width()));
     box->setGeometry(bounds);
     return box;
 }
