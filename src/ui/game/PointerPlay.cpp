@@ -176,63 +176,47 @@ void TMosavelForm::BeginPieceDrag(int32_t x, int32_t y)
 
 void TMosavelForm::BindPuzzleImageEvents()
 {
-    TBitmapImage* image = PuzzlePictureImage;
-    image->setMouseTracking(true);  // moves without a button show the position too
-    image->setAcceptDrops(true);
-    image->OnMouseMove = [this](TBitmapImage& sender, QMouseEvent& event) {
-        // A held button keeps sending moves from outside the picture; they name no cell.
-        if (sender.rect().contains(event.position().toPoint()))
-            PuzzlePictureImageMouseMove(ShiftStateOf(event), event.position().x(), event.position().y());
-    };
-    image->OnMouseDown = [this](TBitmapImage&, QMouseEvent& event) {
-        if (const auto button = PressedButtonOf(event))
-            PuzzlePictureImageMouseDown(*button, ShiftStateOf(event), event.position().x(), event.position().y());
-    };
-    image->OnDragOver = [this](TBitmapImage& sender, QDragMoveEvent& event) {
-        if (!IsPieceDrag(event.mimeData()))
-            return !PictureFilesIn(event.mimeData()).isEmpty();
-        bool accept = false;
-        const QPoint at = event.position().toPoint();
-        if (sender.rect().contains(at))
-            PuzzlePictureImageDragOver(event.source(), at.x(), at.y(), accept);
-        return accept;
-    };
-    image->OnDragDrop = [this](TBitmapImage&, QDropEvent& event) {
-        if (!IsPieceDrag(event.mimeData())) {
-            DropFilesOnWindow(PictureFilesIn(event.mimeData()));
-            return;
-        }
-        PuzzlePictureImageDragDrop(event.source(), event.position().x(), event.position().y());
-    };
+    BindImageEvents(PuzzlePictureImage, {&TMosavelForm::PuzzlePictureImageMouseMove,
+                                         &TMosavelForm::PuzzlePictureImageMouseDown,
+                                         &TMosavelForm::PuzzlePictureImageDragOver,
+                                         &TMosavelForm::PuzzlePictureImageDragDrop});
 }
 
 void TMosavelForm::BindOriginalImageEvents()
 {
-    TBitmapImage* image = OriginalPictureImage;
-    image->setMouseTracking(true);
+    BindImageEvents(OriginalPictureImage, {&TMosavelForm::OriginalPictureImageMouseMove,
+                                           &TMosavelForm::OriginalPictureImageMouseDown,
+                                           &TMosavelForm::OriginalPictureImageDragOver,
+                                           &TMosavelForm::OriginalPictureImageDragDrop});
+}
+
+void TMosavelForm::BindImageEvents(TBitmapImage* image, const TImageHandlers& handlers)
+{
+    image->setMouseTracking(true);  // moves without a button show the position too
     image->setAcceptDrops(true);
-    image->OnMouseMove = [this](TBitmapImage& sender, QMouseEvent& event) {
+    image->OnMouseMove = [this, handlers](TBitmapImage& sender, QMouseEvent& event) {
+        // A held button keeps sending moves from outside the picture; they name no cell.
         if (sender.rect().contains(event.position().toPoint()))
-            OriginalPictureImageMouseMove(ShiftStateOf(event), event.position().x(), event.position().y());
+            (this->*handlers.MouseMove)(ShiftStateOf(event), event.position().x(), event.position().y());
     };
-    image->OnMouseDown = [this](TBitmapImage&, QMouseEvent& event) {
+    image->OnMouseDown = [this, handlers](TBitmapImage&, QMouseEvent& event) {
         if (const auto button = PressedButtonOf(event))
-            OriginalPictureImageMouseDown(*button, ShiftStateOf(event), event.position().x(), event.position().y());
+            (this->*handlers.MouseDown)(*button, ShiftStateOf(event), event.position().x(), event.position().y());
     };
-    image->OnDragOver = [this](TBitmapImage& sender, QDragMoveEvent& event) {
+    image->OnDragOver = [this, handlers](TBitmapImage& sender, QDragMoveEvent& event) {
         if (!IsPieceDrag(event.mimeData()))
             return !PictureFilesIn(event.mimeData()).isEmpty();
         bool accept = false;
         const QPoint at = event.position().toPoint();
         if (sender.rect().contains(at))
-            OriginalPictureImageDragOver(event.source(), at.x(), at.y(), accept);
+            (this->*handlers.DragOver)(event.source(), at.x(), at.y(), accept);
         return accept;
     };
-    image->OnDragDrop = [this](TBitmapImage&, QDropEvent& event) {
+    image->OnDragDrop = [this, handlers](TBitmapImage&, QDropEvent& event) {
         if (!IsPieceDrag(event.mimeData())) {
             DropFilesOnWindow(PictureFilesIn(event.mimeData()));
             return;
         }
-        OriginalPictureImageDragDrop(event.source(), event.position().x(), event.position().y());
+        (this->*handlers.DragDrop)(event.source(), event.position().x(), event.position().y());
     };
 }

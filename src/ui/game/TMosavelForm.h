@@ -203,6 +203,14 @@ private:
     TBitmapImage* NewImage(QWidget* parent, const char* name, QRect bounds);
     void SetHelpFile();
     void CreateMainMenu();
+    // The four pointer handlers of one picture; both pictures are bound the same way.
+    struct TImageHandlers {
+        void (TMosavelForm::*MouseMove)(TShiftState, int32_t, int32_t);
+        void (TMosavelForm::*MouseDown)(TMouseButton, TShiftState, int32_t, int32_t);
+        void (TMosavelForm::*DragOver)(QObject*, int32_t, int32_t, bool&);
+        void (TMosavelForm::*DragDrop)(QObject*, int32_t, int32_t);
+    };
+    void BindImageEvents(TBitmapImage* image, const TImageHandlers& handlers);
     void BindPuzzleImageEvents();
     void BindOriginalImageEvents();
     void RebuildBackupImage();
