@@ -6,6 +6,7 @@
 // stands for the path of a real picture, so that loads can get past the picture.
 #include "core/error/Err.h"
 #include "support/FuzzFolder.h"
+#include "support/OffscreenApplication.h"
 #include "support/FuzzUser.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/TMosavelForm.h"
@@ -103,16 +104,7 @@ bool LoadThroughLastGame(const std::string& path)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        setenv(name, FuzzFolder().c_str(), 1);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtFatalMsg) {
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-            std::abort();
-        }
-    });
-    Application = new QApplication(*argc, *argv);
+    Application = NewOffscreenApplication(argc, argv);
     // Every report that may reach the player from a load or a save of a game.
     User = new FuzzUser({"Invalid limits.", "Invalid length.", "Failed to load file.", "Failed to load last game.",
                          "Failed to save file."});

@@ -9,6 +9,7 @@
 #include "ui/picture/LoadPictureByPiece.h"
 #include "ui/picture/PictureFile.h"
 #include "support/FuzzFolder.h"
+#include "support/OffscreenApplication.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -69,17 +70,7 @@ std::string WritePicture(std::string_view bytes)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        setenv(name, FuzzFolder().c_str(), 1);
-    // The decoders' warnings about broken files are expected by the thousand.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtFatalMsg) {
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-            std::abort();
-        }
-    });
-    Application = new QApplication(*argc, *argv);
+    Application = NewOffscreenApplication(argc, argv);
     Fifo = FuzzFolder() + "/fifo.png";
     if (mkfifo(Fifo.c_str(), 0600) != 0) {
         std::perror("mkfifo");
