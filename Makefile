@@ -1,6 +1,7 @@
 # The two set-up commands of the README, and the other builds.
 #   make run    installs what is missing, builds the game and starts it
 #   make test   installs what is missing, builds with sanitizers and runs every test
+#   make bench  builds in Release, runs every benchmark and prints the budget table
 JOBS ?= $(shell nproc)
 
 .PHONY: run test build deps bench dist fuzz clean
@@ -21,6 +22,12 @@ test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DMOSAVEL_SANITIZE=ON -DMOSAVEL_TESTS=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# Every bench/*.cpp is one benchmark program; the report fails the target when a budget is missed.
+bench: deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DMOSAVEL_BENCH=ON -DMOSAVEL_TESTS=OFF
+	cmake --build build/bench -j $(JOBS)
+	tools/bench-report --run build/bench
 
 clean:
 	rm -rf build
