@@ -1,0 +1,11 @@
+#include "core/store/BoolText.h"
+
+std::string BoolToText(bool value)
+{
+    return value ? "TRUE" : "FALSE";
+}
+
+bool TextToBool(std::string_view text)
+{
+    return text == "TRUE";
+}
