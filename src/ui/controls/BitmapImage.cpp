@@ -1,0 +1,254 @@
+#include "ui/controls/BitmapImage.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+QRect Covered(const TCoveredSpan& columns, const TCoveredSpan& rows)
+{
+    return QRect(columns.First, rows.First, columns.Count, rows.Count);
+}
+
+void PlotLine(QImage& bitmap, QPoint from, QPoint to, QRgb color)
+{
+    // Bresenham from `from` towards `to`, leaving out `to` itself.
+    const int dx = std::abs(to.x() - from.x());
+    const int dy = -std::abs(to.y() - from.y());
+    const int stepX = from.x() < to.x() ? 1 : -1;
+    const int stepY = from.y() < to.y() ? 1 : -1;
+    int error = dx + dy;
+    int x = from.x();
+    int y = from.y();
+    const QRect bounds = bitmap.rect();
+    while (x != to.x() || y != to.y()) {
+        if (bounds.contains(x, y))
+            reinterpret_cast<QRgb*>(bitmap.scanLine(y))[x] = color;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += stepY;
+        }
+    }
+}
+}  // namespace
+
+TBitmapImage::TBitmapImage(QWidget* parent)
+    : QWidget(parent)
+{
+    // Every pixel is painted from the bitmap: no background to clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    MatchBitmapToSize();
+}
+
+void TBitmapImage::SetBounds(int left, int top, int width, int height)
+{
+    setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+    MatchBitmapToSize();
+}
+
+const QImage& TBitmapImage::Picture() const
+{
+    const_cast<TBitmapImage*>(this)->MatchBitmapToSize();
+    return Bitmap;
+}
+
+void TBitmapImage::MatchBitmapToSize()
+{
+    // A hidden widget gets its resize event only when shown; the bitmap must follow at once.
+    const QSize wanted = size();
+    if (Bitmap.size() == wanted && !Bitmap.isNull())
+        return;
+    QImage resized(std::max(wanted.width(), 0), std::max(wanted.height(), 0), QImage::Format_RGB32);
+    resized.fill(qRgb(255, 255, 255));
+    if (!Bitmap.isNull() && !resized.isNull()) {
+        const int width = std::min(Bitmap.width(), resized.width());
+        for (int y = 0; y < std::min(Bitmap.height(), resized.height()); ++y)
+            std::memcpy(resized.scanLine(y), Bitmap.constScanLine(y), size_t(width) * sizeof(QRgb));
+    }
+    Bitmap = resized;
+}
+
+void TBitmapImage::FillRect(const TRect& rect)
+{
+    MatchBitmapToSize();
+    const QRect area = QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1)) & Bitmap.rect();
+    if (area.isEmpty())
+        return;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(Bitmap.scanLine(y)) + area.left(), area.width(), BrushColor_);
+    update(area);
+}
+
+void TBitmapImage::Polyline(const std::vector<QPoint>& points)
+{
+    MatchBitmapToSize();
+    if (points.size() < 2)
+        return;
+    int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (size_t i = 1; i < points.size(); ++i) {
+        PlotLine(Bitmap, points[i - 1], points[i], PenColor_);
+        left = std::min(left, points[i].x());
+        right = std::max(right, points[i].x());
+        top = std::min(top, points[i].y());
+        bottom = std::max(bottom, points[i].y());
+    }
+    update(QRect(QPoint(left, top), QPoint(right, bottom)) & Bitmap.rect());
+}
+
+void TBitmapImage::CopyRect(const TRect& destination, const TBitmapImage& source, const TRect& sourceRect)
+{
+    if (&source == this) {
+        const QImage copy = Picture().copy();
+        CopyRect(destination, copy, sourceRect);
+        return;
+    }
+    CopyRect(destination, source.Picture(), sourceRect);
+}
+
+void TBitmapImage::CopyRect(const TRect& destination, const QImage& source, const TRect& sourceRect)
+{
+    MatchBitmapToSize();
+    const TCoveredSpan toColumns = CoveredSpan(destination.Left, destination.Right);
+    const TCoveredSpan toRows = CoveredSpan(destination.Top, destination.Bottom);
+    const TCoveredSpan fromColumns = CoveredSpan(sourceRect.Left, sourceRect.Right);
+    const TCoveredSpan fromRows = CoveredSpan(sourceRect.Top, sourceRect.Bottom);
+    if (toColumns.Count == 0 || toRows.Count == 0 || fromColumns.Count == 0 || fromRows.Count == 0)
+        return;
+    const QImage pixels = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
+                              ? source
+                              : source.convertToFormat(QImage::Format_RGB32);
+    const bool mirrorColumns = toColumns.Mirrored != fromColumns.Mirrored;
+    const bool mirrorRows = toRows.Mirrored != fromRows.Mirrored;
+    const QRect target = Covered(toColumns, toRows) & Bitmap.rect();
+    if (target.isEmpty())
+        return;
+    // Destination pixel i of a side takes source pixel i * source count / destination count,
+    // counted from the far end when mirrored: equal sizes copy pixel for pixel.
+    auto sourceIndex = [](int i, const TCoveredSpan& to, const TCoveredSpan& from, bool mirror) {
+        const int offset = int(int64_t{i - to.First} * from.Count / to.Count);
+        return from.First + (mirror ? from.Count - 1 - offset : offset);
+    };
+    std::vector<int> columns(size_t(target.width()));
+    for (int x = target.left(); x <= target.right(); ++x)
+        columns[size_t(x - target.left())] = sourceIndex(x, toColumns, fromColumns, mirrorColumns);
+    const bool plainColumns = !mirrorColumns && toColumns.Count == fromColumns.Count &&
+                              columns.front() >= 0 && columns.back() < pixels.width();
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+        const int fromY = sourceIndex(y, toRows, fromRows, mirrorRows);
+        if (fromY < 0 || fromY >= pixels.height())
+            continue;
+        const QRgb* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(fromY));
+        QRgb* to = reinterpret_cast<QRgb*>(Bitmap.scanLine(y)) + target.left();
+        if (plainColumns) {
+            std::memcpy(to, from + columns.front(), columns.size() * sizeof(QRgb));
+            continue;
+        }
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i] >= 0 && columns[i] < pixels.width())
+                to[i] = from[columns[i]] | 0xFF000000u;
+    }
+    update(target);
+}
+
+void TBitmapImage::StretchDraw(const TRect& destination, const QImage& picture)
+{
+    MatchBitmapToSize();
+    const QRect target(QPoint(destination.Left, destination.Top),
+                       QPoint(destination.Right - 1, destination.Bottom - 1));
+    if (target.isEmpty() || picture.isNull())
+        return;
+    if (target == Bitmap.rect() && picture.size() == target.size() && picture.format() == QImage::Format_RGB32) {
+        Bitmap = picture;  // decoded at the control's size already: share it, no copy
+    } else {
+        QPainter painter(&Bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture);
+    }
+    update(target & Bitmap.rect());
+}
+
+void TBitmapImage::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect, Picture(), rect);
+}
+
+void TBitmapImage::resizeEvent(QResizeEvent* event)
+{
+    MatchBitmapToSize();
+    QWidget::resizeEvent(event);
+}
+
+void TBitmapImage::mousePressEvent(QMouseEvent* event)
+{
+    if (OnMouseDown)
+        OnMouseDown(*this, *event);
+}
+
+void TBitmapImage::mouseMoveEvent(QMouseEvent* event)
+{
+    if (OnMouseMove)
+        OnMouseMove(*this, *event);
+}
+
+void TBitmapImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (OnMouseUp)
+        OnMouseUp(*this, *event);
+}
+
+void TBitmapImage::AskDragOver(QDragMoveEvent* event)
+{
+    // No rectangle with the answer: every move is asked again, since acceptance depends on
+    // the cell under the pointer.
+    if (OnDragOver && OnDragOver(*this, *event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TBitmapImage::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!OnDragOver) {
+        event->ignore();
+        return;
+    }
+    // Entering must be accepted for the moves to be asked at all; a refused place takes no
+    // action, so the cursor shows the refusal.
+    if (OnDragOver(*this, *event)) {
+        event->acceptProposedAction();
+        return;
+    }
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
+void TBitmapImage::dragMoveEvent(QDragMoveEvent* event)
+{
+    AskDragOver(event);
+}
+
+void TBitmapImage::dropEvent(QDropEvent* event)
+{
+    if (!OnDragDrop) {
+        event->ignore();
+        return;
+    }
+    OnDragDrop(*this, *event);
+    event->acceptProposedAction();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The game's image control: a widget that shows a bitmap of exactly its own size and draws on
+// it with a canvas's operations (pen, brush, fill, polyline, stretching copy). Every operation
+// repaints only the pixels it changed, so that a move repaints two cells, not the board.
+//
+// Pointer and drag events reach the owner through the On... callbacks, as an image control's
+// events do: the owner binds them after creating the control and an empty callback is
+// skipped. The control accepts a drag over it exactly when OnDragOver says so.
+
+#include "core/picture/Rect.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QDragMoveEvent;
+class QDropEvent;
+class QMouseEvent;
+
+class TBitmapImage : public QWidget {
+public:
+    explicit TBitmapImage(QWidget* parent = nullptr);
+
+    // Places the control in its parent; the bitmap takes the new size at once, keeping what it
+    // showed at the top left, the new area white.
+    void SetBounds(int left, int top, int width, int height);
+
+    // The bitmap, always of the control's size (opaque 32-bit pixels).
+    const QImage& Picture() const;
+
+    void SetPenColor(const QColor& color) { PenColor_ = color.rgb(); }
+    QColor PenColor() const { return QColor(PenColor_); }
+    void SetBrushColor(const QColor& color) { BrushColor_ = color.rgb(); }
+    QColor BrushColor() const { return QColor(BrushColor_); }
+
+    // Fills the rectangle (right and bottom exclusive) with the brush colour.
+    void FillRect(const TRect& rect);
+
+    // One-pixel lines in the pen colour from point to point; each line leaves out its last
+    // pixel, so the last point itself is not drawn (a closed frame is drawn whole).
+    void Polyline(const std::vector<QPoint>& points);
+
+    // The stretching copy: the source rectangle of `source` into the destination rectangle,
+    // scaled to it by nearest pixel. A destination whose right lies left of its left mirrors
+    // the copy left to right and covers Right + 1 .. Left; one whose bottom lies above its top
+    // mirrors it top to bottom likewise. The source may be this control.
+    void CopyRect(const TRect& destination, const TBitmapImage& source, const TRect& sourceRect);
+    void CopyRect(const TRect& destination, const QImage& source, const TRect& sourceRect);
+
+    // Draws a whole picture scaled into the rectangle, its transparent parts showing what was
+    // there before.
+    void StretchDraw(const TRect& destination, const QImage& picture);
+
+    std::function<void(TBitmapImage& sender, QMouseEvent& event)> OnMouseDown;
+    std::function<void(TBitmapImage& sender, QMouseEvent& event)> OnMouseMove;
+    std::function<void(TBitmapImage& sender, QMouseEvent& event)> OnMouseUp;
+    // Asked on entering and on every move of a drag; true accepts a drop at the event's place.
+    std::function<bool(TBitmapImage& sender, QDragMoveEvent& event)> OnDragOver;
+    std::function<void(TBitmapImage& sender, QDropEvent& event)> OnDragDrop;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void MatchBitmapToSize();
+    void AskDragOver(QDragMoveEvent* event);
+
+    QImage Bitmap;
+    QRgb PenColor_ = qRgb(0, 0, 0);
+    QRgb BrushColor_ = qRgb(255, 255, 255);
+};

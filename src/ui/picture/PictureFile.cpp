@@ -1,0 +1,93 @@
+#include "ui/picture/PictureFile.h"
+
+#include "core/error/Protocol.h"
+#include "core/error/SystemError.h"
+#include "core/picture/PictureDataCheck.h"
+
+#include <QFileInfo>
+
+#include <span>
+
+TPictureFile::TPictureFile(const QString& fileName)
+    : FileName(fileName)
+    , File(fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        Fail(PictureFailure::NotFound, {}, SystemCode::FileNotFound);
+        return;
+    }
+    if (info.isDir() || !File.open(QIODevice::ReadOnly)) {
+        Fail(PictureFailure::CannotOpen, File.errorString().toStdString(), SystemCode::AccessDenied);
+        return;
+    }
+    const qint64 size = File.size();
+    if (size <= 0) {
+        Fail(PictureFailure::Empty);
+        return;
+    }
+    // Mapped, the bytes are read once by the check and the decoder alike, and never copied.
+    if (uchar* mapped = File.map(0, size))
+        Bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(size));
+    else
+        Bytes = File.readAll();
+    if (Bytes.size() != size) {
+        Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+        return;
+    }
+    const auto data = std::span(reinterpret_cast<const unsigned char*>(Bytes.constData()), size_t(Bytes.size()));
+    if (CheckPictureData(data) == TPictureData::Truncated) {
+        Fail(PictureFailure::Truncated);
+        return;
+    }
+    Buffer.setBuffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader::setAllocationLimit(MaxDecodedMegabytes);
+    Reader.setDevice(&Buffer);
+    Reader.setAutoTransform(true);
+    if (!Reader.canRead()) {
+        Fail(PictureFailure::UnknownFormat, Reader.errorString().toStdString());
+        return;
+    }
+    const QSize stored = Reader.size();
+    if (!stored.isValid() || stored.isEmpty()) {
+        Fail(PictureFailure::CannotDecode, "The picture's size cannot be read.");
+        return;
+    }
+    if (int64_t{stored.width()} * stored.height() > MaxPicturePixels) {
+        Fail(PictureFailure::TooLarge,
+             std::to_string(stored.width()) + " x " + std::to_string(stored.height()) + " pixels");
+        return;
+    }
+    // The decoder scales the picture as stored and turns it afterwards.
+    Rotated = Reader.transformation() & QImageIOHandler::TransformationRotate90;
+    ShownSize = Rotated ? stored.transposed() : stored;
+}
+
+void TPictureFile::Fail(const char* description, const std::string& detail, int32_t code)
+{
+    Failure = description;
+    FailureDetail = detail;
+    FailureCode = code;
+    ShownSize = QSize(0, 0);
+}
+
+void TPictureFile::RaiseFailure() const
+{
+    Raise("TPictureFile::Open", Failure.empty() ? PictureFailure::CannotDecode : Failure, FileName.toStdString(),
+          FailureDetail, FailureCode);
+}
+
+QImage TPictureFile::Decode(QSize size)
+{
+    if (!IsReadable())
+        RaiseFailure();
+    Reader.setScaledSize(Rotated ? size.transposed() : size);
+    QImage image = Reader.read();
+    if (image.isNull())
+        Raise("TPictureFile::Decode", PictureFailure::CannotDecode, FileName.toStdString(),
+              Reader.errorString().toStdString());
+    if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// A picture file opened for one load. Opening maps the file and reads only its header: the
+// size as shown (the photo's orientation tag applied) and whether the file is whole. The one
+// decode then runs at the size the control needs, so that a JPEG is decoded at a reduced scale
+// and no full-size copy of a large photo is ever made. The file's bytes are released with the
+// object.
+//
+// Outside input: a file that is missing, empty, cut short, not a picture, or that claims a
+// size beyond MaxPicturePixels fails with one of the descriptions below, Parameter1 the file
+// name and Parameter2 the decoder's own text where it gave one.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QSize>
+
+#include <cstdint>
+#include <string>
+
+namespace PictureFailure {
+inline constexpr const char* NotFound = "The picture file does not exist.";
+inline constexpr const char* CannotOpen = "The picture file cannot be opened.";
+inline constexpr const char* Empty = "The picture file is empty.";
+inline constexpr const char* Truncated = "The picture file ends before its picture does.";
+inline constexpr const char* UnknownFormat = "The file is not a picture of a known format.";
+inline constexpr const char* TooLarge = "The picture is too large to load.";
+inline constexpr const char* CannotDecode = "The picture cannot be decoded.";
+}  // namespace PictureFailure
+
+// About 268 megapixels (16384 x 16384): far beyond any camera, far below what would exhaust
+// memory. A header claiming more is refused before anything is decoded.
+inline constexpr int64_t MaxPicturePixels = int64_t{1} << 28;
+// What a decoder may allocate for one picture, in megabytes (16-bit colour at the pixel limit).
+inline constexpr int MaxDecodedMegabytes = 2048;
+
+class TPictureFile {
+public:
+    explicit TPictureFile(const QString& fileName);
+    TPictureFile(const TPictureFile&) = delete;
+    TPictureFile& operator=(const TPictureFile&) = delete;
+
+    // True when the header was read and the file is whole; otherwise RaiseFailure tells why.
+    bool IsReadable() const { return Failure.empty(); }
+    [[noreturn]] void RaiseFailure() const;
+
+    // The picture's size as shown; 0 x 0 when not readable.
+    QSize Size() const { return ShownSize; }
+
+    // Decodes the whole picture scaled to exactly `size` (as shown, orientation applied).
+    // Raises when the file cannot be decoded after all. Decodes once per file.
+    QImage Decode(QSize size);
+
+private:
+    void Fail(const char* description, const std::string& detail = {}, int32_t code = 0);
+
+    QString FileName;
+    QFile File;
+    QByteArray Bytes;
+    QBuffer Buffer;
+    QImageReader Reader;
+    QSize ShownSize;
+    bool Rotated = false;  // the orientation tag turns the picture by a quarter
+    std::string Failure;
+    std::string FailureDetail;
+    int32_t FailureCode = 0;
+};

@@ -1,0 +1,114 @@
+#include "core/picture/PictureDataCheck.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+using Bytes = std::vector<unsigned char>;
+
+Bytes Of(std::initializer_list<int> values)
+{
+    Bytes bytes;
+    for (int value : values)
+        bytes.push_back(static_cast<unsigned char>(value));
+    return bytes;
+}
+
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Segment(int marker, size_t payload, int fill = 0x11)
+{
+    Bytes bytes = Of({0xFF, marker, int((payload + 2) >> 8), int((payload + 2) & 0xFF)});
+    bytes.insert(bytes.end(), payload, static_cast<unsigned char>(fill));
+    return bytes;
+}
+
+// A JPEG's skeleton: an APP1 segment holding a thumbnail's end marker, tables, a scan whose
+// data holds stuffed bytes and a restart marker, a second scan, the end marker.
+Bytes Jpeg()
+{
+    Bytes thumbnailEnd = Of({0xFF, 0xE1, 0x00, 0x06, 0xFF, 0xD9, 0xFF, 0xD9});
+    Bytes entropy = Of({0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56, 0x78, 0xFF, 0xFF});
+    return Of({0xFF, 0xD8}) + thumbnailEnd + Segment(0xDB, 67) + Segment(0xC2, 15) + Segment(0xDA, 10) +
+           entropy + Segment(0xC4, 20) + Segment(0xDA, 10) + Of({0x9A, 0xFF, 0x00}) + Of({0xFF, 0xD9});
+}
+
+Bytes Gif(bool globalTable)
+{
+    Bytes bytes = Of({'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, globalTable ? 0x80 : 0x00, 0, 0});
+    if (globalTable)
+        bytes = bytes + Of({0, 0, 0, 255, 255, 255});
+    bytes = bytes + Of({0x21, 0xF9, 4, 0, 0, 0, 0, 0});                 // graphic control extension
+    bytes = bytes + Of({0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0});              // image descriptor
+    bytes = bytes + Of({2, 3, 0x84, 0x1D, 0x05, 0}) + Of({0x3B});       // image data and trailer
+    return bytes;
+}
+
+Bytes Bmp(int width, int height, int bitCount, int compression)
+{
+    const int rowBytes = (width * bitCount + 31) / 32 * 4;
+    const int offset = 54;
+    auto le32 = [](uint32_t v) { return Of({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); };
+    Bytes bytes = Of({'B', 'M'}) + le32(offset + rowBytes * std::abs(height)) + le32(0) + le32(offset) + le32(40) +
+                  le32(uint32_t(width)) + le32(uint32_t(height)) + Of({1, 0, bitCount, 0}) + le32(compression);
+    bytes.resize(offset, 0);
+    bytes.resize(offset + rowBytes * std::abs(height), 0x7F);
+    return bytes;
+}
+
+TPictureData Check(const Bytes& bytes)
+{
+    return CheckPictureData(std::span<const unsigned char>(bytes.data(), bytes.size()));
+}
+
+Bytes Cut(Bytes bytes, size_t keep)
+{
+    bytes.resize(keep);
+    return bytes;
+}
+}  // namespace
+
+TEST(PictureDataCheck, whole_files_pass_and_every_cut_before_the_end_is_found)
+{
+    const struct {
+        const char* name;
+        Bytes whole;
+        size_t firstCompleteLength;  // the shortest cut that still holds the whole picture
+        size_t magicLength;          // shorter cuts are not recognised; their decoders refuse them
+    } cases[] = {
+        {"jpeg", Jpeg(), Jpeg().size(), 3},
+        {"gif with colour table", Gif(true), Gif(true).size() - 1, 6},
+        {"gif without colour table", Gif(false), Gif(false).size() - 1, 6},
+        {"bmp 24 bits", Bmp(3, 2, 24, 0), Bmp(3, 2, 24, 0).size(), 2},
+        {"bmp top-down 32 bits", Bmp(5, -4, 32, 3), Bmp(5, -4, 32, 3).size(), 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Check(c.whole), TPictureData::Complete) << c.name;
+        EXPECT_EQ(Check(c.whole + Of({0, 1, 2})), TPictureData::Complete) << c.name << " with trailing bytes";
+        for (size_t keep = c.magicLength; keep < c.whole.size(); ++keep) {
+            const TPictureData expected =
+                keep >= c.firstCompleteLength ? TPictureData::Complete : TPictureData::Truncated;
+            EXPECT_EQ(Check(Cut(c.whole, keep)), expected) << c.name << " cut to " << keep;
+        }
+    }
+}
+
+TEST(PictureDataCheck, formats_it_does_not_know_and_compressed_bmp_are_left_to_their_decoders)
+{
+    EXPECT_EQ(Check(Of({0x89, 'P', 'N', 'G', 0x0D, 0x0A})), TPictureData::Complete);
+    EXPECT_EQ(Check(Of({'h', 'e', 'l', 'l', 'o'})), TPictureData::Complete);
+    EXPECT_EQ(Check(Of({})), TPictureData::Complete);
+    EXPECT_EQ(Check(Cut(Bmp(64, 64, 8, 1), 60)), TPictureData::Complete);
+}
+
+TEST(PictureDataCheck, a_jpeg_ending_inside_a_segment_header_or_with_a_zero_length_is_truncated)
+{
+    EXPECT_EQ(Check(Of({0xFF, 0xD8, 0xFF, 0xE0, 0x00})), TPictureData::Truncated);
+    EXPECT_EQ(Check(Of({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00, 0xFF, 0xD9})), TPictureData::Truncated);
+    EXPECT_EQ(Check(Of({0xFF, 0xD8, 0xFF, 0xD9})), TPictureData::Complete);
+}
