@@ -29,5 +29,9 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	tools/bench-report --run build/bench
 
+dist: deps build/release/Makefile
+	cmake --build build/release -j $(JOBS) --target dist
+	@echo "Distribution folder: build/release/dist/Mosavel"
+
 clean:
 	rm -rf build

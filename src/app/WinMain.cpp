@@ -1,20 +1,40 @@
-// The entry point: one instance only, then the game window.
+// The entry point: one instance only, then the application object, the game window and the
+// error dialog, the message loop, and a last report of whatever failure is still carried.
+#include "core/error/Protocol.h"
+#include "platform/Program.h"
+#include "ui/app/MosavelApplication.h"
 #include "ui/dialogs/QtMessageBoxes.h"
+#include "ui/error/ErrorForm.h"
+#include "ui/game/GameTexts.h"
+#include "ui/game/TMosavelForm.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include <memory>
+#include <optional>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Mosavel");
+    // A second start ends at once and silently; the running instance is left alone.
+    if (IsProgramInstanceRunning(ProgramTitle))
+        return 0;
+
+    // The application object owns the windows; both outlive the guarded block, so that its
+    // report still finds the error dialog.
+    std::optional<TMosavelApplication> application;
+    std::unique_ptr<TMosavelForm> mainWindow;
     QtMessageBoxes messageBoxes;
-    InstallMessageBoxes(&messageBoxes);
-    QMainWindow window;
-    window.setWindowTitle("Mosavel game");
-    window.resize(760, 540);
-    window.show();
-    const int result = QApplication::exec();
+    ReportAtTop("WinMain", "Failed to perform.", [&] {
+        application.emplace(argc, argv);
+        QApplication::setApplicationName(ProgramTitle);
+        InstallMessageBoxes(&messageBoxes);
+        mainWindow = std::make_unique<TMosavelForm>();
+        CreateErrorForm(mainWindow.get());
+        mainWindow->BeforeRun();
+        mainWindow->show();
+        QApplication::exec();
+    });
+    mainWindow.reset();
     InstallMessageBoxes(nullptr);
-    return result;
+    application.reset();
+    ReleaseProgramInstance();
+    return 0;
 }

@@ -1,0 +1,32 @@
+#pragma once
+// A file dialog that remembers its file name between uses, as the game's dialogs do: it opens
+// in the folder of that name with the name offered, and a confirmed choice becomes the new
+// name. The filter is kept in the "Name (pattern)|pattern" form the game states it in and is
+// translated for Qt when the dialog opens.
+
+#include <QFileDialog>
+#include <QString>
+#include <string>
+
+class QWidget;
+
+// "Picture (*.bmp;*.png;)|*.bmp;*.png;" becomes "Picture (*.bmp *.png)"; several pairs become
+// several Qt filters.
+QStringList QtFiltersFromPairs(const std::string& filter);
+
+class TFileDialog {
+public:
+    TFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& objectName);
+
+    std::string FileName;
+    std::string Filter;
+
+    // Shows the dialog modally; true when the user confirmed a file, which is then FileName.
+    bool Execute();
+
+    // The Qt dialog itself (owned by the parent window), for tests that answer it.
+    QFileDialog* Dialog() const { return QtDialog; }
+
+private:
+    QFileDialog* QtDialog;
+};

@@ -1,0 +1,249 @@
+// The commands of the game window: its menu, the check boxes, the close query, dropped files,
+// and the texts it shows about the game.
+#include "ui/game/TMosavelForm.h"
+
+#include "core/error/Dialogs.h"
+#include "core/error/Protocol.h"
+#include "core/install/ProgramSettings.h"
+#include "core/path/MatchesSpec.h"
+#include "core/path/PathText.h"
+#include "platform/Program.h"
+#include "platform/Shell.h"
+#include "ui/game/GameTexts.h"
+#include "ui/help/HelpWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+void SetLabelText(QLabel* label, const std::string& text)
+{
+    label->setText(QString::fromStdString(text));
+    label->adjustSize();
+}
+
+// The picture's name with the game files' extension: "Lake.jpg" gives "Lake.mvg".
+std::string GameNameFor(const std::string& pictureFileName)
+{
+    const std::string name = GetPathName(pictureFileName);
+    return name.substr(0, name.size() - ExtractFileExt(name).size()) + GameFileExtension;
+}
+}  // namespace
+
+void TMosavelForm::SetHelpFile()
+{
+    SetApplicationHelpFile(QString::fromStdString(IncludeBackslash(GetProgramDirectory()) + "Help.hlp"));
+}
+
+void TMosavelForm::SetTips(const std::string& text)
+{
+    SetLabelText(TipsLabel, text);
+}
+
+void TMosavelForm::ShowMovesCount()
+{
+    SetLabelText(MovesCountLabel, MovesCountText(Board.MovesCount));
+    const int32_t remaining = Board.GetRemainingCount();
+    SetLabelText(RemainingCountLabel, RemainingCountText(remaining));
+    if (remaining == 0)
+        SetTips(StartTip);
+}
+
+void TMosavelForm::ShowWrongMoves()
+{
+    SetLabelText(WrongMovesLabel, WrongMovesText(Board.WrongMoves));
+}
+
+void TMosavelForm::ClearCounterTexts()
+{
+    MovesCountLabel->clear();
+    RemainingCountLabel->clear();
+}
+
+void TMosavelForm::SetTitle(const std::string& text)
+{
+    setWindowTitle(QString::fromStdString(CaptionText(text)));
+}
+
+void TMosavelForm::QuerySaveGame()
+{
+    if (Board.Modified && QueryDialog(SaveModifiedGameQuestion))
+        SaveGameMenu->trigger();
+}
+
+void TMosavelForm::LoadGameFromPicture(const std::string& fileName)
+{
+    ReportAtTop("TMosavelForm::LoadGameFromPicture", "Failed to load game.", [&] {
+        // Another kind of file, a game picked in the picture dialog say, is passed over.
+        if (!MatchesSpec(fileName, PictureExtensions))
+            return;
+        LoadPicture(fileName, true);
+        const std::string gameName = GameNameFor(fileName);
+        LoadGameDialog->FileName = IncludeBackslash(GetParentPath(LoadGameDialog->FileName)) + gameName;
+        SaveGameDialog->FileName = IncludeBackslash(GetParentPath(SaveGameDialog->FileName)) + gameName;
+        DrawGrids();
+        SetTips(RandomizeTip);
+        Board.WrongMoves = 0;
+        WrongMovesLabel->clear();
+    });
+}
+
+void TMosavelForm::LoadPictureMenuClick()
+{
+    ReportAtTop("TMosavelForm::LoadPictureMenuClick", "Failed to load file.", [&] {
+        LoadPictureDialog->FileName = PictureTitle;
+        if (LoadPictureDialog->Execute())
+            LoadGameFromPicture(LoadPictureDialog->FileName);
+    });
+}
+
+void TMosavelForm::ReloadCurrentPictureMenuClick()
+{
+    ReportAtTop("TMosavelForm::ReloadCurrentPictureMenuClick", "Failed to load file.",
+                [&] { LoadGameFromPicture(PictureTitle); });
+}
+
+void TMosavelForm::OpenPictureMenuClick()
+{
+    ReportAtTop("TMosavelForm::OpenPictureMenuClick", "Failed to load file.", [&] { OpenPictureInShell(); });
+}
+
+void TMosavelForm::OpenPictureInShell()
+{
+    // A game file can name any path as its picture: the desktop is handed only an existing
+    // file that is a picture by its name, never a program or a folder to open.
+    const QFileInfo file(QString::fromStdString(PictureTitle));
+    if (!file.isFile() || !MatchesSpec(PictureTitle, PictureExtensions))
+        Raise("TMosavelForm::OpenPictureInShell", "Failed to run file.", PictureTitle, {},
+              file.exists() ? 0 : 2 /* file not found */);
+    RunFile(PictureTitle, {}, {}, true, false);
+}
+
+void TMosavelForm::LoadLastGameMenuClick()
+{
+    ReportAtTop("TMosavelForm::LoadLastGameMenuClick", "Failed to load last game.", [&] {
+        LoadGameFrom(LastGameTitle);
+        LoadGameDialog->FileName = LastGameTitle;
+    });
+}
+
+void TMosavelForm::LoadGameMenuClick()
+{
+    ReportAtTop("TMosavelForm::LoadGameMenuClick", "Failed to load game.", [&] {
+        if (LoadGameDialog->Execute())
+            LoadGameFrom(LoadGameDialog->FileName);
+    });
+}
+
+void TMosavelForm::SaveGameMenuClick()
+{
+    ReportAtTop("TMosavelForm::SaveGameMenuClick", "Failed to save game.", [&] {
+        if (!PictureTitle.empty() && SaveGameDialog->Execute())
+            SaveGameTo(SaveGameDialog->FileName);
+    });
+}
+
+void TMosavelForm::HideMeuClick()
+{
+    showMinimized();
+}
+
+bool TMosavelForm::ImagesVisible() const
+{
+    return PuzzlePictureImage && !PuzzlePictureImage->isHidden() && OriginalPictureImage &&
+           !OriginalPictureImage->isHidden();
+}
+
+void TMosavelForm::RandomizeMenuClick()
+{
+    if (!PuzzlePictureImage || PuzzlePictureImage->isHidden())
+        return;  // no picture and no game loaded
+    Board.ResetCounters();
+    Board.RandomizeMap(AllowFlipCheckBox->isChecked(), ProgramRandom());
+    DrawAllPieces();
+    DrawGrids();
+    SetTips(PlayTip);
+    Board.MovesCount = 0;
+    ShowMovesCount();
+    Board.WrongMoves = 0;
+    ShowWrongMoves();
+}
+
+void TMosavelForm::GameWallpapersMenuClick()
+{
+    // Not trapped here: a failure reaches the application object's report of unhandled errors.
+    RunFile(ProgramSettings::WallpaperPage, {}, {}, true, false);
+}
+
+void TMosavelForm::HelpMenuClick()
+{
+    ShowHelpTopic(GameWindowHelpContext);
+}
+
+void TMosavelForm::LightGridCheckBoxClick()
+{
+    if (ImagesVisible())
+        DrawGrids();
+}
+
+void TMosavelForm::FormCloseQuery()
+{
+    QuerySaveGame();
+    SaveOptions();
+}
+
+void TMosavelForm::closeEvent(QCloseEvent* event)
+{
+    // Cancelling the question or the save dialog does not keep the window open.
+    FormCloseQuery();
+    event->accept();
+}
+
+QStringList TMosavelForm::PictureFilesIn(const QMimeData* data) const
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && MatchesSpec(url.toLocalFile().toStdString(), PictureExtensions))
+            files << url.toLocalFile();
+    return files;
+}
+
+void TMosavelForm::DropFilesOnWindow(const QStringList& fileNames)
+{
+    if (!fileNames.isEmpty())
+        LoadGameFromPicture(fileNames.first().toStdString());
+}
+
+void TMosavelForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!PictureFilesIn(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TMosavelForm::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!PictureFilesIn(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TMosavelForm::dropEvent(QDropEvent* event)
+{
+    const QStringList files = PictureFilesIn(event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    DropFilesOnWindow(files);
+}

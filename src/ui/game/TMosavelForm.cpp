@@ -1,0 +1,232 @@
+// The game window's construction: its controls, menu and dialogs, and the start-up steps.
+#include "ui/game/TMosavelForm.h"
+
+#include "core/error/Protocol.h"
+#include "core/error/SystemError.h"
+#include "core/path/PathText.h"
+#include "platform/Paths.h"
+#include "platform/Program.h"
+#include "ui/game/GameTexts.h"
+#include "ui/picture/PictureExtensions.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+TMosavelForm* MosavelForm = nullptr;
+
+std::string GetGamesFolder()
+{
+    return IncludeBackslash(GetProgramDirectory()) + "MosavelGames" + NativePathStyle.Delimiter;
+}
+
+bool IsGameFile(const std::string& extension)
+{
+    return QString::fromStdString(extension).compare(GameFileExtension, Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+QLabel* NewLabel(QWidget* parent, const char* name, int left, int top, const QString& caption = {})
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QComboBox* NewCountComboBox(QWidget* parent, const char* name, int left, int top)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(false);  // a drop-down list: only the listed counts can be chosen
+    for (int count = 5; count <= 30; ++count)
+        box->addItem(QString::number(count));
+    box->setMaxVisibleItems(20);
+    box->setGeometry(left, top, 50, 21);
+    return box;
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption, QRect bounds)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setGeometry(bounds);
+    return box;
+}
+
+QGroupBox* NewGroupBox(QWidget* parent, const char* name, const QString& caption, QRect bounds)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    box->setGeometry(bounds);
+    return box;
+}
+}  // namespace
+
+TMosavelForm::TMosavelForm(QWidget* owner)
+    : QMainWindow(owner,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    MosavelForm = this;
+    CreateControls();
+    CreateMainMenu();
+    PictureExtensions.clear();
+    LastGameTitle.clear();
+    PictureTitle.clear();
+
+    SetHelpFile();
+    PositionLabel->clear();
+    Board.SetView(this);
+    Board.DragColumn = -1;
+    Board.DragRow = -1;
+
+    SetTips(StartTip);
+    Board.ResetCounters();
+    Board.WrongMoves = 0;
+    WrongMovesLabel->clear();
+    Board.InitializeMap(MaxMapColumns, MaxMapRows);
+
+    Board.ColumnsCount = DefaultGridCount;
+    Board.RowsCount = DefaultGridCount;
+    ColumnsCountComboBox->setCurrentText(QString::number(DefaultGridCount));
+    RowsCountComboBox->setCurrentText(QString::number(DefaultGridCount));
+
+    PictureTitle = IncludeBackslash(GetPicturesPath()) + "*";
+    PictureExtensions = GetPictureExtensionsAsFilter();
+    LoadPictureDialog->Filter = "Picture (" + PictureExtensions + ")|" + PictureExtensions;
+
+    LoadGameDialog->Filter = std::string("Mosavel game (") + GameFilePattern + ")|" + GameFilePattern;
+    LoadGameDialog->FileName = GetGamesFolder() + GameFilePattern;
+    SaveGameDialog->Filter = LoadGameDialog->Filter;
+    SaveGameDialog->FileName = LoadGameDialog->FileName;
+    LastGameTitle = LoadGameDialog->FileName;
+}
+
+TMosavelForm::~TMosavelForm()
+{
+    Board.SetView(nullptr);
+    if (MosavelForm == this)
+        MosavelForm = nullptr;
+}
+
+void TMosavelForm::CreateControls()
+{
+    setWindowTitle(InitialCaption);
+    QFont font("Tahoma");
+    font.setPixelSize(11);  // 8 point at the design's 96 dots per inch; the system finds a fallback
+    setFont(font);
+    setAcceptDrops(true);
+
+    ClientArea = new QWidget(this);
+    ClientArea->setObjectName("ClientArea");
+    setCentralWidget(ClientArea);
+    resize(760, 520);
+
+    MainPanel = new QFrame(ClientArea);
+    MainPanel->setObjectName("MainPanel");
+    MainPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    MainPanel->setGeometry(5, 5, 320, 175);
+
+    TipsLabel = NewLabel(MainPanel, "TipsLabel", 10, 10);
+    ColumnsCountLabel = NewLabel(MainPanel, "ColumnsCountLabel", 10, 35, "Columns");
+    ColumnsCountComboBox = NewCountComboBox(MainPanel, "ColumnsCountComboBox", 55, 30);
+    RowsCountLabel = NewLabel(MainPanel, "RowsCountLabel", 10, 60, "Rows");
+    RowsCountComboBox = NewCountComboBox(MainPanel, "RowsCountComboBox", 55, 55);
+    AllowFlipCheckBox = NewCheckBox(MainPanel, "AllowFlipCheckBox", "Allow &flipping pieces", {130, 30, 120, 17});
+    LightGridCheckBox = NewCheckBox(MainPanel, "LightGridCheckBox", "Light &grid", {130, 55, 70, 17});
+    PositionLabel = NewLabel(MainPanel, "PositionLabel", 10, 90);
+    MovesCountLabel = NewLabel(MainPanel, "MovesCountLabel", 10, 110);
+    WrongMovesLabel = NewLabel(MainPanel, "WrongMovesLabel", 10, 130);
+    RemainingCountLabel = NewLabel(MainPanel, "RemainingCountLabel", 10, 150);
+    connect(AllowFlipCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
+    connect(LightGridCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
+
+    OriginalPictureGroupBox = NewGroupBox(ClientArea, "OriginalPictureGroupBox", "Original picture", {5, 185, 320, 330});
+    PuzzlePictureGroupBox = NewGroupBox(ClientArea, "PuzzlePictureGroupBox", "Puzzle picture", {330, 0, 425, 515});
+    OriginalPictureImage = NewImage(OriginalPictureGroupBox, "OriginalPictureImage", {5, 20, 310, 305});
+    PuzzlePictureImage = NewImage(PuzzlePictureGroupBox, "PuzzlePictureImage", {5, 20, 415, 490});
+    BackupPictureImage = NewImage(PuzzlePictureGroupBox, "BackupPictureImage", {100, 10, 30, 30});
+    BindOriginalImageEvents();
+    BindPuzzleImageEvents();
+
+    // The panel, then the original picture, then the board; within the panel the two counts
+    // and the two check boxes.
+    setTabOrder(ColumnsCountComboBox, RowsCountComboBox);
+    setTabOrder(RowsCountComboBox, AllowFlipCheckBox);
+    setTabOrder(AllowFlipCheckBox, LightGridCheckBox);
+
+    LoadPictureDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadPictureDialog");
+    LoadGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadGameDialog");
+    SaveGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptSave, "SaveGameDialog");
+}
+
+void TMosavelForm::CreateMainMenu()
+{
+    MainMenu = menuBar();
+    MainMenu->setObjectName("MainMenu");
+    // In the window, so that the client area below it is what the layout works out.
+    MainMenu->setNativeMenuBar(false);
+
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption, QKeySequence shortcut,
+                             void (TMosavelForm::*click)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        // Plain keys act whichever control has the focus.
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, click] { (this->*click)(); });
+        return action;
+    };
+    const auto separator = [](QMenu* menu, const char* name) {
+        QAction* action = menu->addSeparator();
+        action->setObjectName(name);
+        return action;
+    };
+
+    WorkMenu = MainMenu->addMenu("&Work");
+    WorkMenu->setObjectName("WorkMenu");
+    LoadPictureMenu = item(WorkMenu, "LoadPictureMenu", "Load picture", Qt::Key_F5, &TMosavelForm::LoadPictureMenuClick);
+    ReloadCurrentPictureMenu = item(WorkMenu, "ReloadCurrentPictureMenu", "Reload current picture",
+                                    Qt::CTRL | Qt::Key_F5, &TMosavelForm::ReloadCurrentPictureMenuClick);
+    OpenPictureMenu = item(WorkMenu, "OpenPictureMenu", "Open picture", Qt::Key_R, &TMosavelForm::OpenPictureMenuClick);
+    Break1WorkMenu = separator(WorkMenu, "Break1WorkMenu");
+    LoadLastGameMenu = item(WorkMenu, "LoadLastGameMenu", "Load last game", Qt::CTRL | Qt::Key_Z,
+                            &TMosavelForm::LoadLastGameMenuClick);
+    LoadGameMenu = item(WorkMenu, "LoadGameMenu", "Load game", Qt::Key_L, &TMosavelForm::LoadGameMenuClick);
+    SaveGameMenu = item(WorkMenu, "SaveGameMenu", "Save game", Qt::Key_S, &TMosavelForm::SaveGameMenuClick);
+    Break2WorkMenu = separator(WorkMenu, "Break2WorkMenu");
+    HideMeu = item(WorkMenu, "HideMeu", "Hide", Qt::Key_Space, &TMosavelForm::HideMeuClick);
+
+    // Commands on the bar itself; Alt and the marked letter choose them.
+    RandomizeMenu = MainMenu->addAction("R&andomize");
+    RandomizeMenu->setObjectName("RandomizeMenu");
+    connect(RandomizeMenu, &QAction::triggered, this, [this] { RandomizeMenuClick(); });
+
+    DownloadPicturesMenu = MainMenu->addMenu("Down&load pictures");
+    DownloadPicturesMenu->setObjectName("DownloadPicturesMenu");
+    GameWallpapersMenu = item(DownloadPicturesMenu, "GameWallpapersMenu", "Game wallpapers", {},
+                              &TMosavelForm::GameWallpapersMenuClick);
+
+    HelpMenu = MainMenu->addAction("&Help");
+    HelpMenu->setObjectName("HelpMenu");
+    connect(HelpMenu, &QAction::triggered, this, [this] { HelpMenuClick(); });
+}
+
+void TMosavelForm::BeforeRun()
+{
+    ReportAtTop("TMosavelForm::BeforeRun", "Failed to prepare main window.", [&] {
+        // Usually there already; a folder that cannot be made shows when a game is saved.
+        SetLastError(0);
+        QDir().mkdir(QString::fromStdString(GetGamesFolder()));
+        LoadOptions();
+        ArrangeControls();
+    });
+}

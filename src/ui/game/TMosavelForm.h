@@ -1,0 +1,201 @@
+#pragma once
+// The game window: the control panel, the original picture and the board, the main menu and
+// its commands, the pointer play on the two pictures. The rules of a game live in the piece
+// map (core); this window paints what the map says and turns events into its operations.
+//
+// The window owns its controls, its dialogs and the three image controls that every picture
+// load replaces. The pointer handlers are plain methods taking the shift state and position,
+// so that the same code serves real events and tests.
+
+#include "core/board/IBoardView.h"
+#include "core/board/PieceMap.h"
+#include "core/input/ShiftState.h"
+#include "core/layout/WindowLayout.h"
+#include "ui/controls/BitmapImage.h"
+#include "ui/game/FileDialog.h"
+
+#include <QMainWindow>
+#include <QRect>
+#include <memory>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDropEvent;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QMimeData;
+class QWidget;
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// The games folder beside the program, with a trailing delimiter.
+std::string GetGamesFolder();
+// True for the game files' extension ".mvg", in any letter case.
+bool IsGameFile(const std::string& extension);
+
+inline constexpr const char* GameFileExtension = ".mvg";
+inline constexpr const char* GameFilePattern = "*.mvg";
+inline constexpr int GameWindowHelpContext = 100;
+
+class TMosavelForm : public QMainWindow, public IBoardView {
+    Q_OBJECT
+public:
+    explicit TMosavelForm(QWidget* owner = nullptr);
+    ~TMosavelForm() override;
+
+    // Prepares the window once all windows exist: the games folder, the options, the layout.
+    void BeforeRun();
+
+    // --- Controls (named as the game designs them) ---
+    QWidget* ClientArea = nullptr;
+    QFrame* MainPanel = nullptr;
+    QLabel* TipsLabel = nullptr;
+    QLabel* ColumnsCountLabel = nullptr;
+    QComboBox* ColumnsCountComboBox = nullptr;
+    QLabel* RowsCountLabel = nullptr;
+    QComboBox* RowsCountComboBox = nullptr;
+    QCheckBox* AllowFlipCheckBox = nullptr;
+    QCheckBox* LightGridCheckBox = nullptr;
+    QLabel* PositionLabel = nullptr;
+    QLabel* MovesCountLabel = nullptr;
+    QLabel* WrongMovesLabel = nullptr;
+    QLabel* RemainingCountLabel = nullptr;
+    QGroupBox* OriginalPictureGroupBox = nullptr;
+    TBitmapImage* OriginalPictureImage = nullptr;
+    QGroupBox* PuzzlePictureGroupBox = nullptr;
+    TBitmapImage* PuzzlePictureImage = nullptr;
+    TBitmapImage* BackupPictureImage = nullptr;
+
+    QMenuBar* MainMenu = nullptr;
+    QMenu* WorkMenu = nullptr;
+    QAction* LoadPictureMenu = nullptr;
+    QAction* ReloadCurrentPictureMenu = nullptr;
+    QAction* OpenPictureMenu = nullptr;
+    QAction* Break1WorkMenu = nullptr;
+    QAction* LoadLastGameMenu = nullptr;
+    QAction* LoadGameMenu = nullptr;
+    QAction* SaveGameMenu = nullptr;
+    QAction* Break2WorkMenu = nullptr;
+    QAction* HideMeu = nullptr;
+    QAction* RandomizeMenu = nullptr;
+    QMenu* DownloadPicturesMenu = nullptr;
+    QAction* GameWallpapersMenu = nullptr;
+    QAction* HelpMenu = nullptr;
+
+    std::unique_ptr<TFileDialog> LoadPictureDialog;
+    std::unique_ptr<TFileDialog> LoadGameDialog;
+    std::unique_ptr<TFileDialog> SaveGameDialog;
+
+    // --- Board state ---
+    TPieceMap Board;
+    int32_t PieceWidth = 0;
+    int32_t PieceHeight = 0;
+    std::string PictureTitle;
+    std::string LastGameTitle;
+    std::string PictureExtensions;
+
+    // --- Layout (window drawing and layout) ---
+    // Sizes and centres the window on the screen's work area and lays out the panes.
+    void ArrangeControls();
+    void ArrangeControlsIn(const QRect& workArea);
+    void ReadGridCounts();
+    void ComputePieceSize();
+    // The client size the layout works with: the window less its frame and menu bar.
+    QSize ClientSize() const;
+
+    // --- Board drawing ---
+    void DrawPiece(int32_t pieceColumn, int32_t pieceRow, int32_t cellColumn, int32_t cellRow,
+                   bool flipHoriz, bool flipVert) override;
+    void DrawAllPieces();
+    void DrawCellFrame(TBitmapImage* image, int32_t cellWidth, int32_t cellHeight, int32_t column,
+                       int32_t row, bool highlight);
+    void DrawFrames(TBitmapImage* image, int32_t cellWidth, int32_t cellHeight, int32_t columns,
+                    int32_t rows);
+    void DrawOriginalFrames(TBitmapImage* image, int32_t columns, int32_t rows);
+    void DrawCellFrames(int32_t column, int32_t row, bool highlight) override;
+    void DrawGrids();
+
+    // --- Pointer play ---
+    int32_t GetOriginalColumn(int32_t x) const;
+    int32_t GetOriginalRow(int32_t y) const;
+    void HighlightCell(int32_t column, int32_t row);
+    void UnhighlightCell();
+    void UpdatePuzzleCursor(int32_t column, int32_t row) override;
+
+    void PuzzlePictureImageMouseMove(TShiftState shift, int32_t x, int32_t y);
+    void PuzzlePictureImageMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    void PuzzlePictureImageDragOver(QObject* source, int32_t x, int32_t y, bool& accept);
+    void PuzzlePictureImageDragDrop(QObject* source, int32_t x, int32_t y);
+    void OriginalPictureImageMouseMove(TShiftState shift, int32_t x, int32_t y);
+    void OriginalPictureImageMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    void OriginalPictureImageDragOver(QObject* source, int32_t x, int32_t y, bool& accept);
+    void OriginalPictureImageDragDrop(QObject* source, int32_t x, int32_t y);
+
+    // The piece hint that Ctrl and Alt show over the board; empty while none is shown.
+    QString PuzzleHint() const;
+    // How many drags the board began (a drag returns at once where the platform has none).
+    int DragsBegun() const { return DragCount; }
+
+    // --- Texts and commands ---
+    void SetTips(const std::string& text);
+    void ShowMovesCount() override;
+    void ShowWrongMoves() override;
+    void ClearCounterTexts() override;
+    void SetTitle(const std::string& text);
+    void QuerySaveGame();
+    void LoadPicture(const std::string& fileName, bool newGame);
+    void LoadGameFromPicture(const std::string& fileName);
+
+    void LoadPictureMenuClick();
+    void ReloadCurrentPictureMenuClick();
+    void OpenPictureMenuClick();
+    void LoadLastGameMenuClick();
+    void LoadGameMenuClick();
+    void SaveGameMenuClick();
+    void HideMeuClick();
+    void RandomizeMenuClick();
+    void GameWallpapersMenuClick();
+    void HelpMenuClick();
+    void LightGridCheckBoxClick();
+    // The close query: offers to save a modified game and writes the options; always closes.
+    void FormCloseQuery();
+
+    // Picture files dropped on the window from the file manager start a new game from the
+    // first one, as Load picture would.
+    void DropFilesOnWindow(const QStringList& fileNames);
+
+    // --- Game and options files (their keys and formats are the game file's own code) ---
+    void LoadGameFrom(const std::string& fileName);
+    void SaveGameTo(const std::string& fileName);
+    void LoadOptions();
+    void SaveOptions();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateControls();
+    TBitmapImage* NewImage(QWidget* parent, const char* name, QRect bounds);
+    void SetHelpFile();
+    void CreateMainMenu();
+    void BindPuzzleImageEvents();
+    void BindOriginalImageEvents();
+    void RebuildBackupImage();
+    void BeginPieceDrag(int32_t x, int32_t y);
+    QStringList PictureFilesIn(const QMimeData* data) const;
+    bool ImagesVisible() const;
+    void OpenPictureInShell();
+
+    int DragCount = 0;
+};
+
+// The one game window of the running program; nullptr outside the game.
+extern TMosavelForm* MosavelForm;

@@ -1,0 +1,82 @@
+// The window's size and place on the screen, the two panes, the grid counts and the piece size.
+#include "ui/game/TMosavelForm.h"
+
+#include "ui/input/GetIntFromComboBox.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+TLayoutRect LayoutRectOf(const QWidget* widget)
+{
+    return {widget->x(), widget->y(), widget->width(), widget->height()};
+}
+
+void Place(QWidget* widget, const TLayoutRect& rect)
+{
+    widget->setGeometry(rect.Left, rect.Top, rect.Width, rect.Height);
+}
+
+void Place(TBitmapImage* image, const TLayoutRect& rect)
+{
+    image->SetBounds(rect.Left, rect.Top, rect.Width, rect.Height);
+}
+}  // namespace
+
+void TMosavelForm::ArrangeControls()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    ArrangeControlsIn(screen ? screen->availableGeometry() : QRect(0, 0, MinimumWindowWidth, MinimumWindowHeight));
+}
+
+void TMosavelForm::ArrangeControlsIn(const QRect& workArea)
+{
+    const TLayoutRect bounds = ComputeWindowBounds(workArea.width(), workArea.height());
+    // The bounds are the outer window's; Qt sizes the window within its frame, which is known
+    // only once the window manager has framed it (none before the first show).
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int menuHeight = MainMenu->sizeHint().height();
+    const int clientWidth = bounds.Width - frame.left() - frame.right();
+    const int clientHeight = bounds.Height - frame.top() - frame.bottom() - menuHeight;
+    setFixedSize(clientWidth, clientHeight + menuHeight);
+    move(bounds.Left, bounds.Top);
+    ClientArea->resize(clientWidth, clientHeight);
+
+    TPaneControls controls;
+    controls.MainPanelWidth = MainPanel->width();
+    controls.OriginalGroupBox = LayoutRectOf(OriginalPictureGroupBox);
+    controls.OriginalImage = LayoutRectOf(OriginalPictureImage);
+    controls.PuzzleGroupBox = LayoutRectOf(PuzzlePictureGroupBox);
+    controls.PuzzleImage = LayoutRectOf(PuzzlePictureImage);
+    const TPaneLayout layout = ComputePaneLayout(clientWidth, clientHeight, controls);
+    Place(OriginalPictureGroupBox, layout.OriginalGroupBox);
+    Place(OriginalPictureImage, layout.OriginalImage);
+    Place(PuzzlePictureGroupBox, layout.PuzzleGroupBox);
+    Place(PuzzlePictureImage, layout.PuzzleImage);
+    ComputePieceSize();
+}
+
+QSize TMosavelForm::ClientSize() const
+{
+    return {width(), height() - MainMenu->sizeHint().height()};
+}
+
+void TMosavelForm::ReadGridCounts()
+{
+    Board.ColumnsCount = GetIntFromComboBox(ColumnsCountComboBox, 5, 30, DefaultGridCount);
+    Board.RowsCount = GetIntFromComboBox(RowsCountComboBox, 5, 30, DefaultGridCount);
+}
+
+void TMosavelForm::ComputePieceSize()
+{
+    // A group box's client area is the whole box here, as the layout figures assume.
+    const TPieceSize size = ::ComputePieceSize(PuzzlePictureGroupBox->width(), PuzzlePictureGroupBox->height(),
+                                               PuzzlePictureImage->y(), Board.ColumnsCount, Board.RowsCount);
+    PieceWidth = size.Width;
+    PieceHeight = size.Height;
+}
