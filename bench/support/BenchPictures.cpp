@@ -27,6 +27,7 @@ TPictureKind KindOf(TBenchPicture picture)
     case TBenchPicture::Jpeg96: return {"Jpeg96MP", 12000, 8000, "jpeg", 90};
     case TBenchPicture::Png24: return {"Png24MP", 6000, 4000, "png", -1};
     case TBenchPicture::Webp24: return {"Webp24MP", 6000, 4000, "webp", 85};
+    case TBenchPicture::Board6x5: return {"Board6x5", 2400, 2000, "jpeg", 90};
     }
     throw std::logic_error("unknown picture");
 }

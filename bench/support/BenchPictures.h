@@ -5,10 +5,12 @@
 
 #include <QString>
 
-enum class TBenchPicture { Jpeg24, Jpeg96, Png24, Webp24 };
+// The photographs are 3:2 camera frames; Board6x5 has the shape of the board box of the
+// full-HD window, so that a 30 x 30 grid gives a board of 30 x 30 whole pieces.
+enum class TBenchPicture { Jpeg24, Jpeg96, Png24, Webp24, Board6x5 };
 
 // The path of the picture, made when missing.
 QString BenchPicturePath(TBenchPicture picture);
 
-// A short name for benchmark names: "Jpeg24MP", "Jpeg96MP", "Png24MP", "Webp24MP".
+// A short name for benchmark names: "Jpeg24MP", "Jpeg96MP", "Png24MP", "Webp24MP", "Board6x5".
 const char* BenchPictureName(TBenchPicture picture);

@@ -18,7 +18,33 @@ QRect Covered(const TCoveredSpan& columns, const TCoveredSpan& rows)
 
 void PlotLine(QImage& bitmap, QPoint from, QPoint to, QRgb color)
 {
-    // Bresenham from `from` towards `to`, leaving out `to` itself.
+    // Bresenham from `from` towards `to`, leaving out `to` itself. The frames of the board are
+    // all level or upright lines, which are written as runs.
+    uchar* bits = bitmap.bits();
+    const qsizetype stride = bitmap.bytesPerLine();
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    if (from.y() == to.y() || from.x() == to.x()) {
+        const bool level = from.y() == to.y();
+        const int fixed = level ? from.y() : from.x();
+        if (fixed < 0 || fixed >= (level ? height : width) || from == to)
+            return;
+        // The covered run: from .. to - 1 forwards, to + 1 .. from backwards, clipped.
+        const int start = level ? from.x() : from.y();
+        const int end = level ? to.x() : to.y();
+        const int limit = level ? width : height;
+        const int first = std::max(start < end ? start : end + 1, 0);
+        const int last = std::min(start < end ? end - 1 : start, limit - 1);
+        if (first > last)
+            return;
+        if (level) {
+            std::fill_n(reinterpret_cast<QRgb*>(bits + fixed * stride) + first, last - first + 1, color);
+        } else {
+            for (int y = first; y <= last; ++y)
+                reinterpret_cast<QRgb*>(bits + y * stride)[fixed] = color;
+        }
+        return;
+    }
     const int dx = std::abs(to.x() - from.x());
     const int dy = -std::abs(to.y() - from.y());
     const int stepX = from.x() < to.x() ? 1 : -1;
@@ -26,10 +52,9 @@ void PlotLine(QImage& bitmap, QPoint from, QPoint to, QRgb color)
     int error = dx + dy;
     int x = from.x();
     int y = from.y();
-    const QRect bounds = bitmap.rect();
     while (x != to.x() || y != to.y()) {
-        if (bounds.contains(x, y))
-            reinterpret_cast<QRgb*>(bitmap.scanLine(y))[x] = color;
+        if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height))
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -95,11 +120,21 @@ void TBitmapImage::FillRect(const TRect& rect)
 
 void TBitmapImage::Polyline(const std::vector<QPoint>& points)
 {
+    PolylineThrough(points.data(), points.size());
+}
+
+void TBitmapImage::Polyline(std::initializer_list<QPoint> points)
+{
+    PolylineThrough(points.begin(), points.size());
+}
+
+void TBitmapImage::PolylineThrough(const QPoint* points, size_t count)
+{
     MatchBitmapToSize();
-    if (points.size() < 2)
+    if (count < 2)
         return;
     int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
-    for (size_t i = 1; i < points.size(); ++i) {
+    for (size_t i = 1; i < count; ++i) {
         PlotLine(Bitmap, points[i - 1], points[i], PenColor_);
         left = std::min(left, points[i].x());
         right = std::max(right, points[i].x());
@@ -139,27 +174,74 @@ void TBitmapImage::CopyRect(const TRect& destination, const QImage& source, cons
     // Destination pixel i of a side takes source pixel i * source count / destination count,
     // counted from the far end when mirrored: equal sizes copy pixel for pixel.
     auto sourceIndex = [](int i, const TCoveredSpan& to, const TCoveredSpan& from, bool mirror) {
-        const int offset = int(int64_t{i - to.First} * from.Count / to.Count);
+        const int offset =
+            to.Count == from.Count ? i - to.First : int(int64_t{i - to.First} * from.Count / to.Count);
         return from.First + (mirror ? from.Count - 1 - offset : offset);
     };
-    std::vector<int> columns(size_t(target.width()));
-    for (int x = target.left(); x <= target.right(); ++x)
-        columns[size_t(x - target.left())] = sourceIndex(x, toColumns, fromColumns, mirrorColumns);
-    const bool plainColumns = !mirrorColumns && toColumns.Count == fromColumns.Count &&
-                              columns.front() >= 0 && columns.back() < pixels.width();
-    for (int y = target.top(); y <= target.bottom(); ++y) {
+    // The source index runs monotonically, so the columns that fall inside the source form one
+    // run: only its ends are clipped, and the rows below copy without a test per pixel. Copies
+    // of equal width (every piece of the board) need no table of columns.
+    const int sourceWidth = pixels.width();
+    const int sourceHeight = pixels.height();
+    auto columnAt = [&](int i) { return sourceIndex(target.left() + i, toColumns, fromColumns, mirrorColumns); };
+    auto inSource = [&](int column) { return column >= 0 && column < sourceWidth; };
+    int firstColumn = 0;
+    int endColumn = target.width();
+    while (firstColumn < endColumn && !inSource(columnAt(firstColumn)))
+        ++firstColumn;
+    while (endColumn > firstColumn && !inSource(columnAt(endColumn - 1)))
+        --endColumn;
+    if (firstColumn == endColumn)
+        return;
+    const size_t runLength = size_t(endColumn - firstColumn);
+    const bool sameWidth = toColumns.Count == fromColumns.Count;
+    const bool plainColumns = !mirrorColumns && sameWidth;
+    const bool reversedColumns = mirrorColumns && sameWidth;
+    const int runStart = columnAt(firstColumn);
+    std::vector<int> columns;
+    if (!sameWidth)
+        for (int i = firstColumn; i < endColumn; ++i)
+            columns.push_back(columnAt(i));
+    const uchar* sourceBits = pixels.constBits();
+    const qsizetype sourceStride = pixels.bytesPerLine();
+    uchar* targetBits = Bitmap.bits();
+    const qsizetype targetStride = Bitmap.bytesPerLine();
+    // Rows of a piece lie a whole bitmap line apart, too far for the processor to fetch them
+    // ahead by itself: ask for the rows a few lines on while this one is copied.
+    constexpr int PrefetchRows = 6;
+    const size_t runBytes = runLength * sizeof(QRgb);
+    auto prefetchRow = [&](int y) {
+        if (y > target.bottom())
+            return;
         const int fromY = sourceIndex(y, toRows, fromRows, mirrorRows);
-        if (fromY < 0 || fromY >= pixels.height())
-            continue;
-        const QRgb* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(fromY));
-        QRgb* to = reinterpret_cast<QRgb*>(Bitmap.scanLine(y)) + target.left();
-        if (plainColumns) {
-            std::memcpy(to, from + columns.front(), columns.size() * sizeof(QRgb));
-            continue;
+        if (fromY < 0 || fromY >= sourceHeight)
+            return;
+        const uchar* from = sourceBits + fromY * sourceStride + size_t(mirrorColumns ? runStart + 1 - int(runLength) : runStart) * sizeof(QRgb);
+        uchar* to = targetBits + y * targetStride + size_t(target.left() + firstColumn) * sizeof(QRgb);
+        for (size_t offset = 0; offset < runBytes + 63; offset += 64) {
+            __builtin_prefetch(from + std::min(offset, runBytes - 1));
+            __builtin_prefetch(to + std::min(offset, runBytes - 1), 1);
         }
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] >= 0 && columns[i] < pixels.width())
+    };
+    for (int y = target.top(); y < std::min(target.top() + PrefetchRows, target.bottom() + 1); ++y)
+        prefetchRow(y);
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+        prefetchRow(y + PrefetchRows);
+        const int fromY = sourceIndex(y, toRows, fromRows, mirrorRows);
+        if (fromY < 0 || fromY >= sourceHeight)
+            continue;
+        const QRgb* from = reinterpret_cast<const QRgb*>(sourceBits + fromY * sourceStride);
+        QRgb* to = reinterpret_cast<QRgb*>(targetBits + y * targetStride) + target.left() + firstColumn;
+        if (plainColumns) {
+            std::memcpy(to, from + runStart, runLength * sizeof(QRgb));
+        } else if (reversedColumns) {
+            const QRgb* reversed = from + runStart;
+            for (size_t i = 0; i < runLength; ++i)
+                to[i] = reversed[-std::ptrdiff_t(i)] | 0xFF000000u;
+        } else {
+            for (size_t i = 0; i < runLength; ++i)
                 to[i] = from[columns[i]] | 0xFF000000u;
+        }
     }
     update(target);
 }

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QDragMoveEvent;
@@ -43,6 +44,8 @@ public:
     // One-pixel lines in the pen colour from point to point; each line leaves out its last
     // pixel, so the last point itself is not drawn (a closed frame is drawn whole).
     void Polyline(const std::vector<QPoint>& points);
+    // The same for a list written in place, as a cell's frame is: no allocation per frame.
+    void Polyline(std::initializer_list<QPoint> points);
 
     // The stretching copy: the source rectangle of `source` into the destination rectangle,
     // scaled to it by nearest pixel. A destination whose right lies left of its left mirrors
@@ -74,6 +77,7 @@ protected:
 
 private:
     void MatchBitmapToSize();
+    void PolylineThrough(const QPoint* points, size_t count);
     void AskDragOver(QDragMoveEvent* event);
 
     QImage Bitmap;

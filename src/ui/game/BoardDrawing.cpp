@@ -9,6 +9,28 @@ const QColor InPlaceFrameColor(255, 255, 0);      // yellow
 const QColor HighlightFrameColor(255, 0, 0);      // red
 const QColor LightGridFrameColor(192, 192, 192);  // silver
 const QColor GridFrameColor(0, 0, 0);             // black
+
+// A sweep over every cell of an image asks for one repaint of the image at its end instead of
+// one per cell: the repaint requests, not the pixels, were most of a sweep's cost.
+class TOneRepaintPerSweep {
+public:
+    explicit TOneRepaintPerSweep(QWidget* image)
+        : Image(image && image->updatesEnabled() ? image : nullptr)
+    {
+        if (Image)
+            Image->setUpdatesEnabled(false);
+    }
+    ~TOneRepaintPerSweep()
+    {
+        if (Image)
+            Image->setUpdatesEnabled(true);  // which repaints the whole image
+    }
+    TOneRepaintPerSweep(const TOneRepaintPerSweep&) = delete;
+    TOneRepaintPerSweep& operator=(const TOneRepaintPerSweep&) = delete;
+
+private:
+    QWidget* Image;
+};
 }  // namespace
 
 void TMosavelForm::DrawPiece(int32_t pieceColumn, int32_t pieceRow, int32_t cellColumn, int32_t cellRow,
@@ -33,6 +55,7 @@ void TMosavelForm::DrawPiece(int32_t pieceColumn, int32_t pieceRow, int32_t cell
 
 void TMosavelForm::DrawAllPieces()
 {
+    const TOneRepaintPerSweep repaint(PuzzlePictureImage);
     for (int32_t r = 0; r < Board.ResultedRows; ++r)
         for (int32_t c = 0; c < Board.ResultedColumns; ++c) {
             const TMapCell& cell = Board.Map[c][r];
@@ -62,6 +85,7 @@ void TMosavelForm::DrawCellFrame(TBitmapImage* image, int32_t cellWidth, int32_t
 void TMosavelForm::DrawFrames(TBitmapImage* image, int32_t cellWidth, int32_t cellHeight, int32_t columns,
                               int32_t rows)
 {
+    const TOneRepaintPerSweep repaint(image);
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c)
             DrawCellFrame(image, cellWidth, cellHeight, c, r, false);
