@@ -163,9 +163,8 @@ void TBitmapImage::CopyRect(const TRect& destination, const QImage& source, cons
     const TCoveredSpan fromRows = CoveredSpan(sourceRect.Top, sourceRect.Bottom);
     if (toColumns.Count == 0 || toRows.Count == 0 || fromColumns.Count == 0 || fromRows.Count == 0)
         return;
-    const QImage pixels = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
-                              ? source
-                              : source.convertToFormat(QImage::Format_RGB32);
+    const QImage pixels =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
     const bool mirrorColumns = toColumns.Mirrored != fromColumns.Mirrored;
     const bool mirrorRows = toRows.Mirrored != fromRows.Mirrored;
     const QRect target = Covered(toColumns, toRows) & Bitmap.rect();
@@ -237,10 +236,10 @@ void TBitmapImage::CopyRect(const TRect& destination, const QImage& source, cons
         } else if (reversedColumns) {
             const QRgb* reversed = from + runStart;
             for (size_t i = 0; i < runLength; ++i)
-                to[i] = reversed[-std::ptrdiff_t(i)] | 0xFF000000u;
+                to[i] = reversed[-std::ptrdiff_t(i)];
         } else {
             for (size_t i = 0; i < runLength; ++i)
-                to[i] = from[columns[i]] | 0xFF000000u;
+                to[i] = from[columns[i]];
         }
     }
     update(target);
