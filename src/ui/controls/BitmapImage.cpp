@@ -205,27 +205,7 @@ void TBitmapImage::CopyRect(const TRect& destination, const QImage& source, cons
     const qsizetype sourceStride = pixels.bytesPerLine();
     uchar* targetBits = Bitmap.bits();
     const qsizetype targetStride = Bitmap.bytesPerLine();
-    // Rows of a piece lie a whole bitmap line apart, too far for the processor to fetch them
-    // ahead by itself: ask for the rows a few lines on while this one is copied.
-    constexpr int PrefetchRows = 6;
-    const size_t runBytes = runLength * sizeof(QRgb);
-    auto prefetchRow = [&](int y) {
-        if (y > target.bottom())
-            return;
-        const int fromY = sourceIndex(y, toRows, fromRows, mirrorRows);
-        if (fromY < 0 || fromY >= sourceHeight)
-            return;
-        const uchar* from = sourceBits + fromY * sourceStride + size_t(mirrorColumns ? runStart + 1 - int(runLength) : runStart) * sizeof(QRgb);
-        uchar* to = targetBits + y * targetStride + size_t(target.left() + firstColumn) * sizeof(QRgb);
-        for (size_t offset = 0; offset < runBytes + 63; offset += 64) {
-            __builtin_prefetch(from + std::min(offset, runBytes - 1));
-            __builtin_prefetch(to + std::min(offset, runBytes - 1), 1);
-        }
-    };
-    for (int y = target.top(); y < std::min(target.top() + PrefetchRows, target.bottom() + 1); ++y)
-        prefetchRow(y);
     for (int y = target.top(); y <= target.bottom(); ++y) {
-        prefetchRow(y + PrefetchRows);
         const int fromY = sourceIndex(y, toRows, fromRows, mirrorRows);
         if (fromY < 0 || fromY >= sourceHeight)
             continue;
@@ -243,6 +223,105 @@ void TBitmapImage::CopyRect(const TRect& destination, const QImage& source, cons
         }
     }
     update(target);
+}
+
+void TBitmapImage::CopyBlocks(const TBitmapImage& source, int32_t width, int32_t height,
+                              const std::vector<TBlockCopy>& blocks)
+{
+    if (&source == this || width <= 0 || height <= 0 || blocks.empty()) {
+        for (const TBlockCopy& block : blocks)
+            CopyRect(BlockDestination(block, width, height), source, BlockSource(block, width, height));
+        return;
+    }
+    MatchBitmapToSize();
+    const QImage& from = source.Picture();
+    if (from.format() != QImage::Format_RGB32) {
+        for (const TBlockCopy& block : blocks)
+            CopyRect(BlockDestination(block, width, height), from, BlockSource(block, width, height));
+        return;
+    }
+    const QRect sourceBounds = from.rect();
+    const QRect targetBounds = Bitmap.rect();
+    const uchar* sourceBits = from.constBits();
+    const qsizetype sourceStride = from.bytesPerLine();
+    uchar* targetBits = Bitmap.bits();
+    const qsizetype targetStride = Bitmap.bytesPerLine();
+    QRect changed;
+    for (const TBlockCopy& block : blocks) {
+        const QRect fromRect(block.FromLeft, block.FromTop, width, height);
+        const QRect toRect(block.ToLeft, block.ToTop, width, height);
+        if (!sourceBounds.contains(fromRect) || !targetBounds.contains(toRect)) {
+            // Partly outside: the general copy clips it.
+            CopyRect(BlockDestination(block, width, height), from, BlockSource(block, width, height));
+            continue;
+        }
+        for (int32_t y = 0; y < height; ++y) {
+            const int32_t fromY = block.FromTop + (block.FlipVert ? height - 1 - y : y);
+            const QRgb* fromLine = reinterpret_cast<const QRgb*>(sourceBits + fromY * sourceStride) + block.FromLeft;
+            QRgb* toLine = reinterpret_cast<QRgb*>(targetBits + (block.ToTop + y) * targetStride) + block.ToLeft;
+            if (block.FlipHoriz) {
+                const QRgb* reversed = fromLine + width - 1;
+                for (int32_t i = 0; i < width; ++i)
+                    toLine[i] = reversed[-i];
+            } else {
+                std::memcpy(toLine, fromLine, size_t(width) * sizeof(QRgb));
+            }
+        }
+        changed |= toRect;
+    }
+    update(changed);
+}
+
+TRect TBitmapImage::BlockSource(const TBlockCopy& block, int32_t width, int32_t height)
+{
+    return {block.FromLeft, block.FromTop, block.FromLeft + width, block.FromTop + height};
+}
+
+TRect TBitmapImage::BlockDestination(const TBlockCopy& block, int32_t width, int32_t height)
+{
+    // The reversed edges of a mirrored stretching copy, one pixel outside the block.
+    const int32_t left = block.ToLeft, top = block.ToTop, right = left + width, bottom = top + height;
+    return {block.FlipHoriz ? right - 1 : left, block.FlipVert ? bottom - 1 : top, block.FlipHoriz ? left - 1 : right,
+            block.FlipVert ? top - 1 : bottom};
+}
+
+void TBitmapImage::DrawGridFrames(int32_t cellWidth, int32_t cellHeight, int32_t columns, int32_t rows,
+                                  const std::vector<QRgb>& colors)
+{
+    MatchBitmapToSize();
+    if (cellWidth <= 0 || cellHeight <= 0 || columns <= 0 || rows <= 0 ||
+        colors.size() < size_t(columns) * size_t(rows))
+        return;
+    const int width = Bitmap.width();
+    const int height = Bitmap.height();
+    uchar* bits = Bitmap.bits();
+    const qsizetype stride = Bitmap.bytesPerLine();
+    // Only the columns of cells that reach into the bitmap matter.
+    const int32_t shownColumns = std::min<int64_t>(columns, (int64_t{width} + cellWidth - 1) / cellWidth);
+    for (int32_t r = 0; r < rows; ++r) {
+        const int64_t top = int64_t{r} * cellHeight;
+        if (top >= height)
+            break;
+        const int64_t bottom = std::min<int64_t>(top + cellHeight - 1, height - 1);
+        const QRgb* rowColors = colors.data() + size_t(r) * size_t(columns);
+        for (int64_t y = top; y <= bottom; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            const bool edgeLine = y == top || y == top + cellHeight - 1;
+            for (int32_t c = 0; c < shownColumns; ++c) {
+                const int64_t left = int64_t{c} * cellWidth;
+                const int64_t right = std::min<int64_t>(left + cellWidth - 1, width - 1);
+                if (edgeLine) {
+                    std::fill(line + left, line + right + 1, rowColors[c]);
+                } else {
+                    line[left] = rowColors[c];
+                    if (left + cellWidth - 1 < width)
+                        line[left + cellWidth - 1] = rowColors[c];
+                }
+            }
+        }
+    }
+    update(QRect(0, 0, std::min<int64_t>(int64_t{columns} * cellWidth, width),
+                 std::min<int64_t>(int64_t{rows} * cellHeight, height)));
 }
 
 void TBitmapImage::StretchDraw(const TRect& destination, const QImage& picture)

@@ -14,6 +14,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <cstdint>
+
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -54,6 +56,25 @@ public:
     void CopyRect(const TRect& destination, const TBitmapImage& source, const TRect& sourceRect);
     void CopyRect(const TRect& destination, const QImage& source, const TRect& sourceRect);
 
+    // Many copies of one size from one source, as CopyRect would make them one by one: block i
+    // goes from (FromLeft, FromTop) to (ToLeft, ToTop), mirrored as its flags say. A whole
+    // board of pieces costs the set-up and the repaint request of a single copy.
+    struct TBlockCopy {
+        int32_t FromLeft = 0;
+        int32_t FromTop = 0;
+        int32_t ToLeft = 0;
+        int32_t ToTop = 0;
+        bool FlipHoriz = false;
+        bool FlipVert = false;
+    };
+    void CopyBlocks(const TBitmapImage& source, int32_t width, int32_t height, const std::vector<TBlockCopy>& blocks);
+
+    // The frames of a grid of cells of cellWidth x cellHeight from the top left, each as the
+    // closed Polyline through its four corners draws it, in colors[row * columns + column].
+    // Drawn line by line, so that a whole grid passes over the bitmap once.
+    void DrawGridFrames(int32_t cellWidth, int32_t cellHeight, int32_t columns, int32_t rows,
+                        const std::vector<QRgb>& colors);
+
     // Draws a whole picture scaled into the rectangle, its transparent parts showing what was
     // there before.
     void StretchDraw(const TRect& destination, const QImage& picture);
@@ -78,6 +99,8 @@ protected:
 private:
     void MatchBitmapToSize();
     void PolylineThrough(const QPoint* points, size_t count);
+    static TRect BlockSource(const TBlockCopy& block, int32_t width, int32_t height);
+    static TRect BlockDestination(const TBlockCopy& block, int32_t width, int32_t height);
     void AskDragOver(QDragMoveEvent* event);
 
     QImage Bitmap;
