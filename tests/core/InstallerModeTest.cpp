@@ -32,14 +32,6 @@ TEST(InstallerMode, file_name_or_first_argument_chooses_the_installer)
         EXPECT_EQ(IsInstallerModeFor(c.fileName, c.parameter), c.installer) << c.fileName << " " << c.parameter;
 }
 
-TEST(InstallerMode, letter_case_is_ignored_only_for_a_to_z)
-{
-    EXPECT_TRUE(IsSameTextIgnoringCase("Install", "iNSTALL"));
-    EXPECT_FALSE(IsSameTextIgnoringCase("Install", "Instal"));
-    // Bytes beyond ASCII are compared as they are: "\xC3\xA4" (a with umlaut) is not "\xC3\x84".
-    EXPECT_FALSE(IsSameTextIgnoringCase("\xC3\xA4", "\xC3\x84"));
-}
-
 TEST(InstallerMode, the_distribution_program_has_no_suffix_on_posix)
 {
 #ifdef _WIN32

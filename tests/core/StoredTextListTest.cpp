@@ -263,8 +263,10 @@ TEST_F(StoredTextListTest, writes_replace_in_place_append_and_erase_the_first_se
     list.EraseSection("s");
     EXPECT_TRUE(list.Modified);
     std::string text = "default";
-    list.ReadText("S", "Only", 259, text, true);
+    list.ReadText("s", "Only", 259, text, true);  // asked exactly as erased: no stale lookup
     EXPECT_EQ(text, "second");  // the later section of the name is now the first
+    list.ReadText("NEW", "PATH", 259, text, true);
+    EXPECT_EQ(text, "x=y");
     list.EraseSection("missing");
     owner.writing = nullptr;
     ASSERT_TRUE(list.Save(false));
@@ -549,4 +551,24 @@ TEST(BoolText, exact_upper_case_only)
     EXPECT_TRUE(TextToBool("TRUE"));
     for (const char* text : {"True", "true", "1", "TRUE ", " TRUE", "", "FALSE"})
         EXPECT_FALSE(TextToBool(text)) << text;
+}
+
+TEST(IniStore, large_sections_keep_the_first_match_through_every_growth)
+{
+    TIniStore store("");
+    for (int n = 0; n < 5000; ++n)
+        store.WriteInteger("Map", "C" + std::to_string(n), n);
+    // The same names again, in other case, in a second section of the same name and as
+    // later duplicate lines of the text: none of them is ever read.
+    std::string text = store.Text();
+    text.insert(text.size() - 2, "c17=later\r\nC4999=later\r\n");
+    text += "[MAP]\r\nC0=second section\r\n";
+    store.SetText(text);
+    for (int n = 0; n < 5000; ++n)
+        ASSERT_EQ(store.ReadInteger("map", "c" + std::to_string(n), -1), n) << n;
+    EXPECT_EQ(store.ReadString("Map", "C5000", "none"), "none");
+    store.WriteString("MAP", "c17", "17 again");
+    EXPECT_EQ(store.ReadString("Map", "C17", ""), "17 again");
+    EXPECT_NE(store.Text().find("\r\nc17=17 again\r\nC18=18\r\n"), std::string::npos);
+    EXPECT_NE(store.Text().find("\r\nc17=later\r\n"), std::string::npos);
 }

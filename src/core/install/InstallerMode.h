@@ -17,9 +17,7 @@ inline constexpr std::string_view UninstallArgument = "/Uninstall";
 // "Install" followed by the executable suffix: the name of the program in the distribution.
 std::string InstallerFileName();
 
-// Compares as the installer's tests do: equal but for the case of the letters A to Z.
-bool IsSameTextIgnoringCase(std::string_view left, std::string_view right);
-
+// Both compare without regard to the case of the letters A to Z.
 bool IsInstallerFileName(std::string_view programFileName);
 bool IsUninstallArgument(std::string_view firstParameter);
 

@@ -1,5 +1,6 @@
 #include "core/store/IniStore.h"
 
+#include "core/store/BoolText.h"
 #include "core/store/StoreFile.h"
 #include "core/text/IntegerText.h"
 
@@ -15,74 +16,97 @@ void TIniStore::SetText(std::string_view bytes)
     Sections_ = ReadStoreText(bytes);
     FirstLine_.assign(Sections_.size(), {});
     for (size_t s = 0; s < Sections_.size(); ++s) {
-        FirstLine_[s].reserve(Sections_[s].Lines.size());
+        FirstLine_[s].Reserve(Sections_[s].Lines.size());
         for (size_t i = 0; i < Sections_[s].Lines.size(); ++i)
             IndexLine(s, i);
     }
     IndexSections();
 }
 
-void TIniStore::IndexLine(size_t sectionIndex, size_t lineIndex)
+void TIniStore::IndexLine(size_t section, size_t line)
 {
-    if (const auto name = LineName(Sections_[sectionIndex].Lines[lineIndex]))
-        FirstLine_[sectionIndex].try_emplace(std::string(*name), lineIndex);
+    const std::vector<std::string>& lines = Sections_[section].Lines;
+    if (const auto name = LineName(lines[line]))
+        FirstLine_[section].AddIfFirst(*name, line, [&](size_t at) { return *LineName(lines[at]); });
 }
 
 void TIniStore::IndexSections()
 {
-    FirstSection_.clear();
+    LastSection_.reset();
+    FirstSection_.Clear();
+    FirstSection_.Reserve(Sections_.size());
     for (size_t i = 0; i < Sections_.size(); ++i)
-        FirstSection_.try_emplace(Sections_[i].Name, i);
+        FirstSection_.AddIfFirst(Sections_[i].Name, i, [&](size_t at) -> std::string_view { return Sections_[at].Name; });
 }
 
-const std::string* TIniStore::FindLine(std::string_view section, std::string_view name) const
+std::optional<size_t> TIniStore::FindSection(std::string_view section) const
 {
-    const auto foundSection = FirstSection_.find(section);
-    if (foundSection == FirstSection_.end())
-        return nullptr;
-    const size_t s = foundSection->second;
-    const auto foundLine = FirstLine_[s].find(name);
-    if (foundLine == FirstLine_[s].end())
-        return nullptr;
-    return &Sections_[s].Lines[foundLine->second];
+    if (LastSection_ && section == LastSectionAsked_)
+        return LastSection_;
+    const auto found = FirstSection_.Find(section, [&](size_t at) -> std::string_view { return Sections_[at].Name; });
+    if (found) {
+        LastSectionAsked_ = section;
+        LastSection_ = found;
+    }
+    return found;
+}
+
+std::optional<size_t> TIniStore::FindLine(size_t section, std::string_view name) const
+{
+    const std::vector<std::string>& lines = Sections_[section].Lines;
+    return FirstLine_[section].Find(name, [&](size_t at) { return *LineName(lines[at]); });
+}
+
+std::optional<std::string_view> TIniStore::FindValue(std::string_view section, std::string_view name) const
+{
+    const auto s = FindSection(section);
+    if (!s)
+        return std::nullopt;
+    const auto line = FindLine(*s, name);
+    if (!line)
+        return std::nullopt;
+    const std::string_view text = Sections_[*s].Lines[*line];
+    return text.substr(LineName(text)->size() + 1);
 }
 
 std::string TIniStore::ReadString(std::string_view section, std::string_view name,
                                   std::string_view defaultValue) const
 {
-    const std::string* line = FindLine(section, name);
-    if (line == nullptr)
-        return std::string(defaultValue);
-    return line->substr(line->find('=') + 1);
+    return std::string(FindValue(section, name).value_or(defaultValue));
 }
 
 void TIniStore::WriteString(std::string_view section, std::string_view name, std::string_view value)
 {
-    auto foundSection = FirstSection_.find(section);
-    if (foundSection == FirstSection_.end()) {
+    std::optional<size_t> s = FindSection(section);
+    if (!s) {
         Sections_.push_back({std::string(section), {}});
         FirstLine_.emplace_back();
-        foundSection = FirstSection_.try_emplace(std::string(section), Sections_.size() - 1).first;
+        s = Sections_.size() - 1;
+        FirstSection_.AddIfFirst(Sections_[*s].Name, *s, [&](size_t at) -> std::string_view { return Sections_[at].Name; });
     }
-    const size_t s = foundSection->second;
-    std::vector<std::string>& lines = Sections_[s].Lines;
+    std::vector<std::string>& lines = Sections_[*s].Lines;
 
     std::string line;
     line.reserve(name.size() + 1 + value.size());
     line.append(name).append("=").append(value);
 
-    const auto foundLine = FirstLine_[s].find(name);
-    if (foundLine != FirstLine_[s].end()) {
-        lines[foundLine->second] = std::move(line);
+    if (const auto found = FindLine(*s, name)) {
+        lines[*found] = std::move(line);
         return;
     }
     lines.push_back(std::move(line));
-    IndexLine(s, lines.size() - 1);
+    IndexLine(*s, lines.size() - 1);
 }
 
 int32_t TIniStore::ReadInteger(std::string_view section, std::string_view name, int32_t defaultValue) const
 {
-    return StoredTextToInt(ReadString(section, name, {}), defaultValue);
+    return StoredTextToInt(FindValue(section, name).value_or(std::string_view()), defaultValue);
+}
+
+bool TIniStore::ReadBool(std::string_view section, std::string_view name, bool defaultValue) const
+{
+    const auto value = FindValue(section, name);
+    return value ? TextToBool(*value) : defaultValue;
 }
 
 void TIniStore::WriteInteger(std::string_view section, std::string_view name, int32_t value)
@@ -92,10 +116,10 @@ void TIniStore::WriteInteger(std::string_view section, std::string_view name, in
 
 void TIniStore::EraseSection(std::string_view section)
 {
-    const auto found = FirstSection_.find(section);
-    if (found == FirstSection_.end())
+    const auto found = FindSection(section);
+    if (!found)
         return;
-    const auto at = static_cast<std::ptrdiff_t>(found->second);
+    const auto at = static_cast<std::ptrdiff_t>(*found);
     Sections_.erase(Sections_.begin() + at);
     FirstLine_.erase(FirstLine_.begin() + at);
     IndexSections();  // a later section of the same name is now the first

@@ -6,17 +6,17 @@
 // Lookups match without regard to letter case (the locale fold of CaseFold.h) and take the
 // first match: the first section of a name, and in it the first line whose part before its
 // first "=" is the key. A line without "=" never matches. Hash indexes hold that first match
-// for every section name and, per section, for every line name, so that a game file's 3600
+// for every section name and, per section, for every line name (TFirstMatchIndex), so that a game file's 3600
 // keys are each found at once; the sections and lines themselves keep their order and every
 // duplicate, and are written back as they are.
 
+#include "core/store/FirstMatchIndex.h"
 #include "core/store/StoreText.h"
-#include "core/text/CaseFold.h"
 
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class TIniStore {
@@ -37,6 +37,9 @@ public:
     // The integer rule of StoredTextToInt on the stored text, else the default.
     int32_t ReadInteger(std::string_view section, std::string_view name, int32_t defaultValue) const;
     void WriteInteger(std::string_view section, std::string_view name, int32_t value);
+    // TextToBool of the stored text, else the default: the same as reading the text with
+    // BoolToText of the default as the default.
+    bool ReadBool(std::string_view section, std::string_view name, bool defaultValue) const;
     // Removes the first section of that name with its lines; nothing when there is none.
     void EraseSection(std::string_view section);
 
@@ -48,14 +51,19 @@ public:
     void UpdateFile() const;
 
 private:
-    using TFirstIndex = std::unordered_map<std::string, size_t, TLocaleCaseHash, TLocaleCaseEqual>;
-
-    const std::string* FindLine(std::string_view section, std::string_view name) const;
-    void IndexLine(size_t sectionIndex, size_t lineIndex);
+    // The value of the first matching line, a view into the store valid until the next change.
+    std::optional<std::string_view> FindValue(std::string_view section, std::string_view name) const;
+    std::optional<size_t> FindSection(std::string_view section) const;
+    std::optional<size_t> FindLine(size_t section, std::string_view name) const;
+    void IndexLine(size_t section, size_t line);
     void IndexSections();
 
     std::string FileName_;
     std::vector<TStoreSection> Sections_;
-    std::vector<TFirstIndex> FirstLine_;  // per section: line name to the index of its first line
-    TFirstIndex FirstSection_;            // section name to the index of its first section
+    std::vector<TFirstMatchIndex> FirstLine_;  // per section: line name to its first line
+    TFirstMatchIndex FirstSection_;            // section name to its first section
+    // The last section found, as it was asked for: a game reads thousands of keys of one
+    // section in a row. Cleared whenever sections move.
+    mutable std::string LastSectionAsked_;
+    mutable std::optional<size_t> LastSection_;
 };

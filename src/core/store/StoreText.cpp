@@ -7,9 +7,9 @@ std::vector<TStoreSection> ReadStoreText(std::string_view bytes)
     TStoreSection* current = nullptr;
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = bytes.size();
+        size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
         const std::string_view line = bytes.substr(start, end - start);
         start = end + 1;
         if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
@@ -52,8 +52,10 @@ std::string WriteStoreText(const std::vector<TStoreSection>& sections)
 
 std::optional<std::string_view> LineName(std::string_view line)
 {
-    const size_t equals = line.find('=');
-    if (equals == std::string_view::npos)
-        return std::nullopt;
-    return line.substr(0, equals);
+    // Names are short: a plain loop beats a library search call here.
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '=')
+            return line.substr(0, i);
+    }
+    return std::nullopt;
 }

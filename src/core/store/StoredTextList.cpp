@@ -127,7 +127,7 @@ void TStoredTextList::ReadInt(std::string_view section, std::string_view key, in
 
 void TStoredTextList::ReadBool(std::string_view section, std::string_view key, bool& value)
 {
-    value = TextToBool(Store("TStoredTextList::ReadBool").ReadString(section, key, BoolToText(value)));
+    value = Store("TStoredTextList::ReadBool").ReadBool(section, key, value);
 }
 
 void TStoredTextList::WriteText(std::string_view section, std::string_view key, std::string_view text)

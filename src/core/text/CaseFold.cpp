@@ -1,20 +1,39 @@
 #include "core/text/CaseFold.h"
 
+#include <array>
+
 namespace {
 constexpr unsigned char Latin1Lead = 0xC3;  // UTF-8 lead byte of U+00C0..U+00FF
 
-unsigned char FoldAscii(unsigned char c)
+struct TFoldTables {
+    std::array<unsigned char, 256> Ascii{};        // any byte: A..Z to a..z
+    std::array<unsigned char, 256> AfterLatin1{};  // a byte after 0xC3: also À..Þ to à..þ
+};
+
+constexpr TFoldTables MakeFoldTables()
 {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    TFoldTables tables;
+    for (int c = 0; c < 256; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        tables.Ascii[c] = c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : byte;
+        // 0x97 is the multiplication sign, which has no case.
+        tables.AfterLatin1[c] = c >= 0x80 && c <= 0x9E && c != 0x97 ? static_cast<unsigned char>(c + 0x20) : tables.Ascii[c];
+    }
+    return tables;
 }
 
-// The folded byte at position i; the byte before decides whether it continues a Latin-1 letter.
-unsigned char FoldAt(std::string_view text, size_t i)
+constexpr TFoldTables Fold = MakeFoldTables();
+
+// Folds each byte in turn; the byte before decides whether it continues a Latin-1 letter.
+template <class Visit>
+void ForEachFolded(std::string_view text, Visit&& visit)
 {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (i > 0 && static_cast<unsigned char>(text[i - 1]) == Latin1Lead && c >= 0x80 && c <= 0x9E && c != 0x97)
-        return static_cast<unsigned char>(c + 0x20);  // À..Þ to à..þ; 0x97 is the multiplication sign
-    return FoldAscii(c);
+    unsigned char previous = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        visit(previous == Latin1Lead ? Fold.AfterLatin1[byte] : Fold.Ascii[byte]);
+        previous = byte;
+    }
 }
 }  // namespace
 
@@ -22,8 +41,8 @@ int CompareText(std::string_view a, std::string_view b)
 {
     const size_t common = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < common; ++i) {
-        const unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
-        const unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
+        const unsigned char x = Fold.Ascii[static_cast<unsigned char>(a[i])];
+        const unsigned char y = Fold.Ascii[static_cast<unsigned char>(b[i])];
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -34,9 +53,9 @@ int CompareText(std::string_view a, std::string_view b)
 
 std::string FoldLocaleCase(std::string_view text)
 {
-    std::string folded(text.size(), '\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        folded[i] = static_cast<char>(FoldAt(text, i));
+    std::string folded;
+    folded.reserve(text.size());
+    ForEachFolded(text, [&](unsigned char c) { folded += static_cast<char>(c); });
     return folded;
 }
 
@@ -44,9 +63,18 @@ bool SameLocaleText(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    if (a == b)
+        return true;
+    unsigned char previousA = 0;
+    unsigned char previousB = 0;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldAt(a, i) != FoldAt(b, i))
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if ((previousA == Latin1Lead ? Fold.AfterLatin1[x] : Fold.Ascii[x]) !=
+            (previousB == Latin1Lead ? Fold.AfterLatin1[y] : Fold.Ascii[y]))
             return false;
+        previousA = x;
+        previousB = y;
     }
     return true;
 }
@@ -55,9 +83,9 @@ size_t LocaleCaseHash(std::string_view text)
 {
     // FNV-1a over the folded bytes.
     size_t hash = static_cast<size_t>(14695981039346656037ull);
-    for (size_t i = 0; i < text.size(); ++i) {
-        hash ^= FoldAt(text, i);
+    ForEachFolded(text, [&](unsigned char c) {
+        hash ^= c;
         hash *= static_cast<size_t>(1099511628211ull);
-    }
+    });
     return hash;
 }

@@ -18,12 +18,3 @@ std::string FoldLocaleCase(std::string_view text);
 bool SameLocaleText(std::string_view a, std::string_view b);
 size_t LocaleCaseHash(std::string_view text);
 
-// For hash maps keyed by text that look up without regard to case, also by string_view.
-struct TLocaleCaseHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return LocaleCaseHash(text); }
-};
-struct TLocaleCaseEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return SameLocaleText(a, b); }
-};

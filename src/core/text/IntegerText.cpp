@@ -73,10 +73,11 @@ std::optional<int32_t> ParseInteger(std::string_view text, bool zeroXIntroducesH
 
 int32_t StoredTextToInt(std::string_view text, int32_t defaultValue)
 {
-    std::string converted(text);
-    if (converted.size() > 2 && converted[0] == '0' && IsX(converted[1]))
-        converted.replace(0, 2, "$");
-    return ParseInteger(converted, false).value_or(defaultValue);
+    // "0x" replaced by "$" leaves "$" first, with no blank or sign before it: the digits
+    // after it are all that is left to read.
+    if (text.size() > 2 && text[0] == '0' && IsX(text[1]))
+        return ParseHex(text.substr(2)).value_or(defaultValue);
+    return ParseInteger(text, false).value_or(defaultValue);
 }
 
 bool TryStrToInt(std::string_view text, int32_t& value)

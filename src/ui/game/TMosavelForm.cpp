@@ -6,6 +6,8 @@
 #include "core/path/PathText.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
+#include "ui/game/GameFileKeys.h"
+#include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/picture/PictureExtensions.h"
 
@@ -23,7 +25,7 @@ TMosavelForm* MosavelForm = nullptr;
 
 std::string GetGamesFolder()
 {
-    return IncludeBackslash(GetProgramDirectory()) + "MosavelGames" + NativePathStyle.Delimiter;
+    return GetGameFilesDirectory() + GamesFolderName + NativePathStyle.Delimiter;
 }
 
 bool IsGameFile(const std::string& extension)
@@ -57,6 +59,8 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption
 {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(name);
+    // Where a wider font stands in for Tahoma, the caption still shows whole.
+    bounds.setWidth(std::max(bounds.width(), box->sizeHint().width()));
     box->setGeometry(bounds);
     return box;
 }

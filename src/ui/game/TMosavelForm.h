@@ -11,6 +11,7 @@
 #include "core/board/PieceMap.h"
 #include "core/input/ShiftState.h"
 #include "core/layout/WindowLayout.h"
+#include "core/store/StoredTextList.h"
 #include "ui/controls/BitmapImage.h"
 #include "ui/game/FileDialog.h"
 
@@ -30,6 +31,7 @@ class QMenu;
 class QMenuBar;
 class QMimeData;
 class QWidget;
+struct TGameSnapshot;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
@@ -177,6 +179,21 @@ public:
     void LoadOptions();
     void SaveOptions();
 
+    // The callbacks of the two lists: OnLoad and OnSave of OptionsList and of GameList.
+    void ReadCommonOptions(TStoredTextList& list);
+    void WriteCommonOptions(TStoredTextList& list);
+    void ReadOptions(TStoredTextList& list);
+    void WriteOptions(TStoredTextList& list);
+    void ReadGame(TStoredTextList& list);
+    void WriteGame(TStoredTextList& list);
+    // "Mosavel.ini" beside the program.
+    static std::string OptionsFilePath();
+
+    // The options file's list, made by LoadOptions in BeforeRun, and the game files' list,
+    // made with the window; each keeps what it last read or wrote. The window owns both.
+    std::unique_ptr<TStoredTextList> OptionsList;
+    std::unique_ptr<TStoredTextList> GameList = NewGameList();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -195,6 +212,11 @@ private:
     QStringList PictureFilesIn(const QMimeData* data) const;
     bool ImagesVisible() const;
     void OpenPictureInShell();
+    std::unique_ptr<TStoredTextList> NewGameList();
+    void SetCheckBoxAsClicked(QCheckBox* box, bool checked);
+    void ShowStoredBoard(int32_t columns, int32_t rows);
+    void TakeGameSnapshot(TGameSnapshot& snapshot) const;
+    void RestoreGameSnapshot(TGameSnapshot& snapshot);
 
     int DragCount = 0;
 };

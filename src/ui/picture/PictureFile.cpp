@@ -17,7 +17,8 @@ TPictureFile::TPictureFile(const QString& fileName)
         Fail(PictureFailure::NotFound, {}, SystemCode::FileNotFound);
         return;
     }
-    if (info.isDir() || !File.open(QIODevice::ReadOnly)) {
+    // Only a regular file: a FIFO would block the open, a device could stream without end.
+    if (!info.isFile() || !File.open(QIODevice::ReadOnly)) {
         Fail(PictureFailure::CannotOpen, File.errorString().toStdString(), SystemCode::AccessDenied);
         return;
     }
@@ -26,11 +27,9 @@ TPictureFile::TPictureFile(const QString& fileName)
         Fail(PictureFailure::Empty);
         return;
     }
-    // Mapped, the bytes are read once by the check and the decoder alike, and never copied.
-    if (uchar* mapped = File.map(0, size))
-        Bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(size));
-    else
-        Bytes = File.readAll();
+    // Read, not mapped: a file shortened by another program while mapped would end the
+    // process with a bus error. The check and the decoder share this one copy.
+    Bytes = File.read(size);
     if (Bytes.size() != size) {
         Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
         return;

@@ -1,5 +1,5 @@
 #pragma once
-// A picture file opened for one load. Opening maps the file and reads only its header: the
+// A picture file opened for one load. Opening reads the file and decodes only its header: the
 // size as shown (the photo's orientation tag applied) and whether the file is whole. The one
 // decode then runs at the size the control needs, so that a JPEG is decoded at a reduced scale
 // and no full-size copy of a large photo is ever made. The file's bytes are released with the

@@ -1,0 +1,50 @@
+#pragma once
+// The sections and keys of the options file and of game files, and the limits of their
+// values, in one place beside the code that reads and writes them (GameFiles.cpp). The
+// files of earlier versions use exactly these names: they are part of the file format.
+
+#include <cstdint>
+
+namespace GameFileKey {
+// The settings section of both files.
+inline constexpr const char* GameSection = "MosavelGame";
+// The piece map of a game file: four keys per board cell, numbered row by row.
+inline constexpr const char* MapSection = "Map";
+
+// Both files, in this order.
+inline constexpr const char* ColumnsCount = "ColumnsCount";
+inline constexpr const char* RowsCount = "RowsCount";
+inline constexpr const char* LightGrid = "LightGrid";
+inline constexpr const char* PictureTitle = "PictureTitle";
+
+// The options file only, after the four above.
+inline constexpr const char* AllowFlip = "AllowFlip";
+inline constexpr const char* LastGameTitle = "LastGameTitle";
+
+// Game files only, after the four above.
+inline constexpr const char* ResultedColumns = "ResultedColumns";
+inline constexpr const char* ResultedRows = "ResultedRows";
+inline constexpr const char* MovesCount = "MovesCount";
+inline constexpr const char* WrongMoves = "WrongMoves";
+
+// The letters before the cell number n = row x ResultedColumns + column ("C9", "FH9").
+inline constexpr const char* PieceColumnPrefix = "C";
+inline constexpr const char* PieceRowPrefix = "R";
+inline constexpr const char* FlipHorizPrefix = "FH";
+inline constexpr const char* FlipVertPrefix = "FV";
+}  // namespace GameFileKey
+
+namespace GameFileLimit {
+inline constexpr int32_t MinGridCount = 5;
+inline constexpr int32_t MaxGridCount = 30;
+inline constexpr int32_t MinBoardCount = 1;
+inline constexpr int32_t MaxBoardCount = 30;
+inline constexpr int32_t MaxCounter = 2147483647;
+// The longest path the files hold, in bytes.
+inline constexpr int MaxPathLength = 259;
+}  // namespace GameFileLimit
+
+// The options file beside the program.
+inline constexpr const char* OptionsFileName = "Mosavel.ini";
+// The folder of saved games beside the program.
+inline constexpr const char* GamesFolderName = "MosavelGames";

@@ -1,0 +1,48 @@
+// The real program: a second start ends at once, silently, and leaves the first one running.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+QProcessEnvironment GameEnvironment(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        environment.insert(name, home);
+    return environment;
+}
+}  // namespace
+
+TEST(StartUp, a_second_start_ends_at_once_with_code_0_and_leaves_the_first_running)
+{
+    QTemporaryDir home;
+    const QString game = QCoreApplication::applicationDirPath() + "/Mosavel";
+    QProcess first;
+    first.setProcessEnvironment(GameEnvironment(home.path()));
+    first.start(game, {});
+    ASSERT_TRUE(first.waitForStarted());
+    // The first instance holds its lock once it runs.
+    const QString lock = home.path() + "/Mutex_ProgramInstance_Mosavel";
+    for (int i = 0; i < 200 && !QFile::exists(lock); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(lock));
+    QThread::msleep(300);
+
+    QProcess second;
+    second.setProcessEnvironment(GameEnvironment(home.path()));
+    second.start(game, {});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.readAllStandardOutput(), "");
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    first.waitForFinished(10000);
+}
