@@ -31,7 +31,9 @@ constexpr const char* PictureTooSmall = "The picture is too small for the pieces
 
 std::string CellKey(const char* prefix, int32_t cellNumber)
 {
-    return prefix + std::to_string(cellNumber);
+    std::string key(prefix);
+    key += std::to_string(cellNumber);
+    return key;
 }
 
 // A file that names none of the settings of a game (binary garbage, a file of another
