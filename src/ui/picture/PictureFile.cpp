@@ -81,6 +81,16 @@ QImage TPictureFile::Decode(QSize size)
 {
     if (!IsReadable())
         RaiseFailure();
+    if (!Decoded.isNull() && Decoded.width() >= size.width() && Decoded.height() >= size.height())
+        return Decoded.size() == size ? Decoded
+                                      : Decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!Decoded.isNull()) {
+        // A reader reads its device once: a new pass over the same bytes for the larger size.
+        Buffer.seek(0);
+        Reader.setDevice(nullptr);
+        Reader.setDevice(&Buffer);
+        Reader.setAutoTransform(true);
+    }
     Reader.setScaledSize(Rotated ? size.transposed() : size);
     QImage image = Reader.read();
     if (image.isNull())
@@ -88,5 +98,6 @@ QImage TPictureFile::Decode(QSize size)
               Reader.errorString().toStdString());
     if (image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    Decoded = image;
     return image;
 }

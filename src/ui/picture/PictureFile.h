@@ -48,8 +48,9 @@ public:
     // The picture's size as shown; 0 x 0 when not readable.
     QSize Size() const { return ShownSize; }
 
-    // Decodes the whole picture scaled to exactly `size` (as shown, orientation applied).
-    // Raises when the file cannot be decoded after all. Decodes once per file.
+    // The whole picture scaled to exactly `size` (as shown, orientation applied). Raises when
+    // the file cannot be decoded after all. The file is decoded once: a later call for a size
+    // no larger is scaled from that decode, one for a larger size decodes again.
     QImage Decode(QSize size);
 
 private:
@@ -65,4 +66,5 @@ private:
     std::string Failure;
     std::string FailureDetail;
     int32_t FailureCode = 0;
+    QImage Decoded;  // the last decode, kept for the calls after it
 };
