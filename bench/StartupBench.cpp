@@ -1,6 +1,7 @@
 // Start-up: from spawning the process to the first paint of its window, offscreen, for the game
-// and for the least Qt Widgets program that shows one window. The first-paint probe, preloaded
-// into both, ends each process right after that paint.
+// and for the least Qt Widgets program that shows one window; and, to tell the toolkit's share
+// from the game's, for a bare main window with a menu bar and a line of text. The first-paint
+// probe, preloaded into each, ends the process right after that paint.
 #include "support/BenchEnvironment.h"
 #include "support/ChildProcess.h"
 
@@ -27,6 +28,11 @@ BENCHMARK_CAPTURE(StartUntilFirstPaint, Game, std::string("Mosavel"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StartUntilFirstPaint, EmptyWindow, std::string("EmptyWindow"))
     ->Name("Startup/EmptyWindow")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(StartUntilFirstPaint, MenuWindow, std::string("MenuWindow"))
+    ->Name("Startup/MenuWindow")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -14,10 +14,12 @@
 namespace {
 class TReportingDialogs : public IMessageBoxes, public IErrorDialog {
 public:
-    int ShowMessageBox(const std::string& text, const std::string& caption, unsigned) override
+    int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) override
     {
-        std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), text.c_str());
-        return MessageBoxResult::Cancel;
+        // Questions are answered quietly; anything else is worth seeing in the run's output.
+        if ((flags & MessageBoxFlag::OkCancel) == 0 || Answer != MessageBoxResult::Ok)
+            std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), text.c_str());
+        return (flags & MessageBoxFlag::OkCancel) != 0 ? Answer : MessageBoxResult::Ok;
     }
     void PlaySound(unsigned) override {}
     bool ShowError(const std::string& description, const std::string& contextText, bool*) override
@@ -25,6 +27,7 @@ public:
         std::fprintf(stderr, "error report: %s\n%s\n", description.c_str(), contextText.c_str());
         return true;
     }
+    int Answer = MessageBoxResult::Cancel;
 };
 
 TReportingDialogs Dialogs;
@@ -53,6 +56,11 @@ TBenchGameWindow::~TBenchGameWindow()
     Window.reset();
     InstallErrorDialog(nullptr);
     InstallMessageBoxes(nullptr);
+}
+
+void TBenchGameWindow::AnswerQuestionsWith(int result)
+{
+    Dialogs.Answer = result;
 }
 
 void TBenchGameWindow::Settle()

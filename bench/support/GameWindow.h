@@ -2,8 +2,8 @@
 // The game window as the player gets it on a full-HD screen, for the benchmarks that measure
 // it in their own process: built and prepared as the program's entry point does, shown and
 // painted, with a 30 x 30 grid chosen and flipping allowed. Message boxes and error reports
-// are written to standard error and answered with Cancel, so that a failure can never wait
-// for a press.
+// are written to standard error and answered at once (Cancel unless told otherwise), so that
+// nothing can wait for a press.
 
 #include <memory>
 
@@ -21,6 +21,9 @@ public:
     // Hands the posted events (old images to free, layout) to their objects and paints the
     // window as the event loop would.
     void Settle();
+
+    // The answer to every question from now on (MessageBoxResult::Ok or Cancel).
+    static void AnswerQuestionsWith(int result);
 
 private:
     std::unique_ptr<TMosavelForm> Window;

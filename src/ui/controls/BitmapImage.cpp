@@ -76,19 +76,35 @@ TBitmapImage::TBitmapImage(QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setAcceptDrops(true);
-    MatchBitmapToSize();
+    FollowSize();
 }
 
 void TBitmapImage::SetBounds(int left, int top, int width, int height)
 {
     setGeometry(left, top, std::max(width, 0), std::max(height, 0));
-    MatchBitmapToSize();
+    FollowSize();
 }
 
 const QImage& TBitmapImage::Picture() const
 {
     const_cast<TBitmapImage*>(this)->MatchBitmapToSize();
     return Bitmap;
+}
+
+void TBitmapImage::FollowSize()
+{
+    // An untouched bitmap is white at any size: while the control is only created, placed and
+    // sized (as the game's three images are until the first picture), it is made at first use.
+    if (Untouched && Bitmap.size() != size())
+        Bitmap = QImage();
+    else
+        MatchBitmapToSize();
+}
+
+void TBitmapImage::PrepareToDraw()
+{
+    MatchBitmapToSize();
+    Untouched = false;
 }
 
 void TBitmapImage::MatchBitmapToSize()
@@ -109,7 +125,7 @@ void TBitmapImage::MatchBitmapToSize()
 
 void TBitmapImage::FillRect(const TRect& rect)
 {
-    MatchBitmapToSize();
+    PrepareToDraw();
     const QRect area = QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1)) & Bitmap.rect();
     if (area.isEmpty())
         return;
@@ -130,7 +146,7 @@ void TBitmapImage::Polyline(std::initializer_list<QPoint> points)
 
 void TBitmapImage::PolylineThrough(const QPoint* points, size_t count)
 {
-    MatchBitmapToSize();
+    PrepareToDraw();
     if (count < 2)
         return;
     int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
@@ -156,7 +172,7 @@ void TBitmapImage::CopyRect(const TRect& destination, const TBitmapImage& source
 
 void TBitmapImage::CopyRect(const TRect& destination, const QImage& source, const TRect& sourceRect)
 {
-    MatchBitmapToSize();
+    PrepareToDraw();
     const TCoveredSpan toColumns = CoveredSpan(destination.Left, destination.Right);
     const TCoveredSpan toRows = CoveredSpan(destination.Top, destination.Bottom);
     const TCoveredSpan fromColumns = CoveredSpan(sourceRect.Left, sourceRect.Right);
@@ -233,7 +249,7 @@ void TBitmapImage::CopyBlocks(const TBitmapImage& source, int32_t width, int32_t
             CopyRect(BlockDestination(block, width, height), source, BlockSource(block, width, height));
         return;
     }
-    MatchBitmapToSize();
+    PrepareToDraw();
     const QImage& from = source.Picture();
     if (from.format() != QImage::Format_RGB32) {
         for (const TBlockCopy& block : blocks)
@@ -288,7 +304,7 @@ TRect TBitmapImage::BlockDestination(const TBlockCopy& block, int32_t width, int
 void TBitmapImage::DrawGridFrames(int32_t cellWidth, int32_t cellHeight, int32_t columns, int32_t rows,
                                   const std::vector<QRgb>& colors)
 {
-    MatchBitmapToSize();
+    PrepareToDraw();
     if (cellWidth <= 0 || cellHeight <= 0 || columns <= 0 || rows <= 0 ||
         colors.size() < size_t(columns) * size_t(rows))
         return;
@@ -326,7 +342,7 @@ void TBitmapImage::DrawGridFrames(int32_t cellWidth, int32_t cellHeight, int32_t
 
 void TBitmapImage::StretchDraw(const TRect& destination, const QImage& picture)
 {
-    MatchBitmapToSize();
+    PrepareToDraw();
     const QRect target(QPoint(destination.Left, destination.Top),
                        QPoint(destination.Right - 1, destination.Bottom - 1));
     if (target.isEmpty() || picture.isNull())
@@ -350,7 +366,7 @@ void TBitmapImage::paintEvent(QPaintEvent* event)
 
 void TBitmapImage::resizeEvent(QResizeEvent* event)
 {
-    MatchBitmapToSize();
+    FollowSize();
     QWidget::resizeEvent(event);
 }
 

@@ -98,12 +98,15 @@ protected:
 
 private:
     void MatchBitmapToSize();
+    void FollowSize();     // MatchBitmapToSize, or for an untouched bitmap at its first use
+    void PrepareToDraw();  // MatchBitmapToSize before a drawing operation
     void PolylineThrough(const QPoint* points, size_t count);
     static TRect BlockSource(const TBlockCopy& block, int32_t width, int32_t height);
     static TRect BlockDestination(const TBlockCopy& block, int32_t width, int32_t height);
     void AskDragOver(QDragMoveEvent* event);
 
     QImage Bitmap;
+    bool Untouched = true;  // nothing drawn yet: the bitmap is all white
     QRgb PenColor_ = qRgb(0, 0, 0);
     QRgb BrushColor_ = qRgb(255, 255, 255);
 };
