@@ -1,6 +1,7 @@
-// Peak memory (the child's maximum resident set) of the game loading the 96-megapixel JPEG into
-// a 30 x 30 board, against the least Qt Widgets program that shows one window, both offscreen
-// on the same full-HD screen. The counter MaxRssMB is the largest peak of the iterations.
+// Peak memory (the child's peak resident set, VmHWM) of the game loading the 96-megapixel JPEG
+// into a 30 x 30 board, against the least Qt Widgets program that shows one window, both
+// offscreen on the same full-HD screen. The counter MaxRssMB is the largest peak of the
+// iterations.
 #include "support/BenchEnvironment.h"
 #include "support/BenchPictures.h"
 #include "support/ChildProcess.h"
@@ -17,7 +18,7 @@ void PeakMemory(benchmark::State& state, const std::string& program, const std::
     for (auto _ : state) {
         try {
             const TChildRun run = RunUntilLine(BenchProgramFolder() + program, arguments, environment);
-            largest = std::max(largest, run.MaxRssKilobytes);
+            largest = std::max(largest, run.PeakKilobytes);
             state.SetIterationTime(run.SecondsToLine);
         } catch (const std::exception& failure) {
             state.SkipWithError(failure.what());

@@ -2,10 +2,12 @@
 // that the program itself carries no measuring code. When the program's application object is
 // built, the probe watches every event; once the first top-level window has been painted whole
 // (its paint event and those of its children, delivered in one flush), it writes the line
-// "first-paint" to standard output and ends the process at once, skipping the teardown, which
-// is not part of what is measured.
+// "first-paint VmHWM=<peak resident kilobytes>" to standard output and ends the process at
+// once, skipping the teardown, which is not part of what is measured.
 //
 // Inert unless preloaded: nothing links it.
+#include "support/PeakMemory.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -31,7 +33,7 @@ protected:
             QMetaObject::invokeMethod(
                 this,
                 [] {
-                    std::fputs("first-paint\n", stdout);
+                    std::printf("first-paint VmHWM=%ld\n", PeakResidentKilobytes());
                     std::fflush(stdout);
                     _exit(0);
                 },

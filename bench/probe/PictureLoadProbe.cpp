@@ -1,7 +1,8 @@
 // The game's side of the memory benchmark: the game window as the player has it on a full-HD
 // screen, shown and painted, then the picture named by the argument loaded as a new game with
-// a 30 x 30 grid and painted. Writes "loaded" and ends; the benchmark reads its peak memory.
+// a 30 x 30 grid and painted. Writes "loaded VmHWM=<peak resident kilobytes>" and ends.
 #include "support/GameWindow.h"
+#include "support/PeakMemory.h"
 
 #include "ui/game/TMosavelForm.h"
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the picture was not loaded\n");
         return 1;
     }
-    std::fputs("loaded\n", stdout);
+    std::printf("loaded VmHWM=%ld\n", PeakResidentKilobytes());
     std::fflush(stdout);
     _exit(0);  // the teardown is not part of what is measured
 }

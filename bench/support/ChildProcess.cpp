@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -96,7 +97,9 @@ TChildRun RunUntilLine(const std::string& program, const std::vector<std::string
     rusage usage{};
     wait4(child, &status, 0, &usage);
     close(pipeEnds[0]);
-    run.MaxRssKilobytes = usage.ru_maxrss;
+    run.PeakKilobytes = usage.ru_maxrss;
+    if (const size_t reported = run.Line.find("VmHWM="); reported != std::string::npos)
+        run.PeakKilobytes = std::strtol(run.Line.c_str() + reported + 6, nullptr, 10);
     if (!haveLine)
         throw std::runtime_error(program + " wrote no line in time");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -8,7 +8,9 @@
 
 struct TChildRun {
     double SecondsToLine = 0;     // from spawning to the first complete line read
-    long MaxRssKilobytes = 0;     // the child's peak resident set, from wait4
+    // The child's peak resident set: what its line reports as "VmHWM=<kilobytes>" (see
+    // PeakMemory.h), else wait4's ru_maxrss.
+    long PeakKilobytes = 0;
     std::string Line;             // that line, without its line feed
 };
 

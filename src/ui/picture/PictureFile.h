@@ -2,8 +2,8 @@
 // A picture file opened for one load. Opening reads the file and decodes only its header: the
 // size as shown (the photo's orientation tag applied) and whether the file is whole. The one
 // decode then runs at the size the control needs, so that a JPEG is decoded at a reduced scale
-// and no full-size copy of a large photo is ever made. The file's bytes are released with the
-// object.
+// and no full-size copy of a large photo is ever made. The whole file is read once for the
+// check and dropped again; the decoder reads the file, which stays open with the object.
 //
 // Outside input: a file that is missing, empty, cut short, not a picture, or that claims a
 // size beyond MaxPicturePixels fails with one of the descriptions below, Parameter1 the file
@@ -58,8 +58,6 @@ private:
 
     QString FileName;
     QFile File;
-    QByteArray Bytes;
-    QBuffer Buffer;
     QImageReader Reader;
     QSize ShownSize;
     bool Rotated = false;  // the orientation tag turns the picture by a quarter
