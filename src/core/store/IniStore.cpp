@@ -1,5 +1,7 @@
 #include "core/store/IniStore.h"
 
+#include <cstring>
+
 #include "core/store/BoolText.h"
 #include "core/store/StoreFile.h"
 #include "core/text/IntegerText.h"
@@ -85,11 +87,26 @@ void TIniStore::WriteString(std::string_view section, std::string_view name, std
         FirstSection_.AddIfFirst(Sections_[*s].Name, *s, [&](size_t at) -> std::string_view { return Sections_[at].Name; });
     }
     std::vector<std::string>& lines = Sections_[*s].Lines;
+    auto assignLine = [&](std::string& line) {
+        line.resize(name.size() + 1 + value.size());
+        char* at = line.data();
+        std::memcpy(at, name.data(), name.size());
+        at[name.size()] = '=';
+        std::memcpy(at + name.size() + 1, value.data(), value.size());
+    };
+    // A key without "=" is the name of its line: one lookup finds the line or indexes the new
+    // one, the common case of a game's thousands of writes.
+    if (name.find('=') == std::string_view::npos) {
+        const size_t position =
+            FirstLine_[*s].FindOrAdd(name, lines.size(), [&](size_t at) { return *LineName(lines[at]); });
+        if (position == lines.size())
+            lines.emplace_back();
+        assignLine(lines[position]);
+        return;
+    }
 
     std::string line;
-    line.reserve(name.size() + 1 + value.size());
-    line.append(name).append("=").append(value);
-
+    assignLine(line);
     if (const auto found = FindLine(*s, name)) {
         lines[*found] = std::move(line);
         return;
