@@ -2,9 +2,15 @@
 #   make run    installs what is missing, builds the game and starts it
 #   make test   installs what is missing, builds with sanitizers and runs every test
 #   make bench  builds in Release, runs every benchmark and prints the budget table
+#   make fuzz   builds the fuzz targets with clang (build/fuzz) and runs each for a few seconds
+#   make fuzz-long  runs each fuzz target for FUZZ_LONG_SECONDS (default 300) with FUZZ_WORKERS
 JOBS ?= $(shell nproc)
 
 .PHONY: run test build deps bench dist fuzz clean
+.PHONY: fuzz-build fuzz-long
+FUZZ_SECONDS ?= 5
+FUZZ_LONG_SECONDS ?= 300
+FUZZ_WORKERS ?= 2
 
 deps:
 	@tools/install-deps
@@ -21,6 +27,7 @@ run: build
 test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DMOSAVEL_SANITIZE=ON -DMOSAVEL_TESTS=ON
 	cmake --build build/test -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 # Every bench/*.cpp is one benchmark program; the report fails the target when a budget is missed.
@@ -32,6 +39,17 @@ bench: deps
 dist: deps build/release/Makefile
 	cmake --build build/release -j $(JOBS) --target dist
 	@echo "Distribution folder: build/release/dist/Mosavel"
+
+fuzz-build: deps
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DMOSAVEL_FUZZ=ON -DMOSAVEL_TESTS=OFF \
+	  -DCMAKE_CXX_COMPILER=clang++-16 -DMOSAVEL_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+
+fuzz: fuzz-build
+	cd build/fuzz && ctest --output-on-failure -j $(JOBS)
+
+fuzz-long: fuzz-build
+	fuzz/run-long $(FUZZ_LONG_SECONDS) $(FUZZ_WORKERS)
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
-// The entry point: one instance only, then the application object, the game window and the
-// error dialog, the message loop, and a last report of whatever failure is still carried.
+// The entry point: one instance only, then the application object, the installer window or the
+// game window with the error dialog, the message loop, and a last report of whatever failure is
+// still carried.
 #include "core/error/Protocol.h"
 #include "platform/Program.h"
 #include "ui/app/MosavelApplication.h"
@@ -7,9 +8,17 @@
 #include "ui/error/ErrorForm.h"
 #include "ui/game/GameTexts.h"
 #include "ui/game/TMosavelForm.h"
+#include "ui/install/InstallForm.h"
+#include "ui/install/InstallerMode.h"
 
 #include <memory>
 #include <optional>
+
+namespace {
+const char* const InstallerVersionText = "Version 2.3, released at 27.02.2003";
+constexpr int InstallerHelpTopic = 200;
+constexpr int LicenseTermsHelpTopic = 300;
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,6 +35,10 @@ int main(int argc, char** argv)
         application.emplace(argc, argv);
         QApplication::setApplicationName(ProgramTitle);
         InstallMessageBoxes(&messageBoxes);
+        if (IsInstallerMode()) {
+            RunInstallerWindow(ProgramTitle, InstallerVersionText, InstallerHelpTopic, LicenseTermsHelpTopic);
+            return;
+        }
         mainWindow = std::make_unique<TMosavelForm>();
         CreateErrorForm(mainWindow.get());
         mainWindow->BeforeRun();

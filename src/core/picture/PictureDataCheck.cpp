@@ -141,9 +141,14 @@ TPictureData CheckBmp(Bytes data)
         return TPictureData::Complete;
     if (height < 0)
         height = -height;
+    // Width and bit count come from the file: the rows' total is compared by division, as
+    // their product can pass 64 bits.
     const int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
-    const int64_t needed = int64_t{pixelOffset} + rowBytes * height;
-    return static_cast<int64_t>(data.size()) >= needed ? TPictureData::Complete : TPictureData::Truncated;
+    if (data.size() < pixelOffset)
+        return TPictureData::Truncated;
+    const uint64_t available = data.size() - pixelOffset;
+    return static_cast<uint64_t>(height) <= available / static_cast<uint64_t>(rowBytes) ? TPictureData::Complete
+                                                                                          : TPictureData::Truncated;
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "ui/app/MosavelApplication.h"
 
+#include <QFont>
+
 #include "core/error/Err.h"
 
 #include <exception>
@@ -7,6 +9,9 @@
 TMosavelApplication::TMosavelApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The windows are laid out for Tahoma's narrow letters; where it is missing, the wide
+    // default sans serif would run captions into the controls beside them.
+    QFont::insertSubstitutions("Tahoma", {"Liberation Sans Narrow", "Liberation Sans", "DejaVu Sans Condensed"});
 }
 
 bool TMosavelApplication::notify(QObject* receiver, QEvent* event)

@@ -10,6 +10,7 @@
 #include "platform/Program.h"
 #include "platform/Shell.h"
 #include "ui/dialogs/BrowseForDirectory.h"
+#include "ui/error/ErrorForm.h"
 #include "ui/help/HelpWindow.h"
 
 #include <QApplication>
@@ -297,6 +298,8 @@ int RunInstallerWindow(const std::string& programName, const std::string& versio
                        int licenseTermsHelpTopic)
 {
     InstallForm = new TInstallForm;
+    // The error dialog belongs to the installer window and goes with it.
+    CreateErrorForm(InstallForm);
     InstallForm->Prepare(programName, versionText, helpTopic, licenseTermsHelpTopic);
     InstallForm->show();
     const int result = QApplication::exec();

@@ -77,8 +77,8 @@ private:
 // The installer window of the running program; nullptr in game mode.
 extern TInstallForm* InstallForm;
 
-// The installer branch of the entry point: creates the installer window into InstallForm,
-// prepares it, runs the message loop until it closes, destroys it, and returns the loop's
-// result. The application object and the error dialog must exist already.
+// The installer branch of the entry point: creates the installer window into InstallForm and
+// the error dialog owned by it, prepares the window, runs the message loop until it closes,
+// destroys both, and returns the loop's result. The application object must exist already.
 int RunInstallerWindow(const std::string& programName, const std::string& versionText, int helpTopic,
                        int licenseTermsHelpTopic);

@@ -3,6 +3,7 @@
 #include "core/error/Protocol.h"
 #include "core/error/SystemError.h"
 #include "core/picture/PictureDataCheck.h"
+#include "ui/picture/SvgReferences.h"
 
 #include <QFileInfo>
 
@@ -53,6 +54,25 @@ TPictureFile::TPictureFile(const QString& fileName)
     if (!Reader.canRead()) {
         Fail(PictureFailure::UnknownFormat, Reader.errorString().toStdString());
         return;
+    }
+    // The SVG renderer would open the files the picture names; it gets the text without them.
+    if (Reader.format() == "svg" || Reader.format() == "svgz") {
+        const std::optional<QByteArray> text =
+            Reader.format() == "svgz" ? UnpackedSvgz(Bytes, qsizetype{MaxDecodedMegabytes} << 20) : Bytes;
+        if (!text) {
+            Fail(PictureFailure::CannotDecode, "The compressed SVG text cannot be unpacked.");
+            return;
+        }
+        Reader.setDevice(nullptr);
+        Buffer.close();
+        Bytes = SvgWithoutExternalReferences(*text);
+        Buffer.setBuffer(&Bytes);
+        Buffer.open(QIODevice::ReadOnly);
+        Reader.setDevice(&Buffer);
+        if (!Reader.canRead()) {
+            Fail(PictureFailure::CannotDecode, Reader.errorString().toStdString());
+            return;
+        }
     }
     const QSize stored = Reader.size();
     if (!stored.isValid() || stored.isEmpty()) {
