@@ -29,27 +29,23 @@ TPictureFile::TPictureFile(const QString& fileName)
         return;
     }
     // Read, not mapped: a file shortened by another program while mapped would end the
-    // process with a bus error. The copy serves the check only and is dropped before the
-    // decoder reads the file itself, so that a large photo's bytes and its decode never take
-    // memory at the same time.
-    {
-        const QByteArray bytes = File.read(size);
-        if (bytes.size() != size) {
-            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
-            return;
-        }
-        const auto data = std::span(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
-        if (CheckPictureData(data) == TPictureData::Truncated) {
-            Fail(PictureFailure::Truncated);
-            return;
-        }
-    }
-    if (!File.seek(0)) {
+    // process with a bus error. The copy serves the check and the detection of the format;
+    // but for SVG, whose text is rewritten below, it is then dropped and the decoder reads the
+    // file itself, so that a large photo's bytes and its decode never take memory together.
+    Bytes = File.read(size);
+    if (Bytes.size() != size) {
         Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
         return;
     }
+    const auto data = std::span(reinterpret_cast<const unsigned char*>(Bytes.constData()), size_t(Bytes.size()));
+    if (CheckPictureData(data) == TPictureData::Truncated) {
+        Fail(PictureFailure::Truncated);
+        return;
+    }
+    Buffer.setBuffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
     QImageReader::setAllocationLimit(MaxDecodedMegabytes);
-    Reader.setDevice(&File);
+    Reader.setDevice(&Buffer);
     Reader.setAutoTransform(true);
     if (!Reader.canRead()) {
         Fail(PictureFailure::UnknownFormat, Reader.errorString().toStdString());
@@ -73,6 +69,15 @@ TPictureFile::TPictureFile(const QString& fileName)
             Fail(PictureFailure::CannotDecode, Reader.errorString().toStdString());
             return;
         }
+    } else {
+        Reader.setDevice(nullptr);
+        Buffer.close();
+        Bytes = QByteArray();
+        if (!File.seek(0)) {
+            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+            return;
+        }
+        Reader.setDevice(&File);
     }
     const QSize stored = Reader.size();
     if (!stored.isValid() || stored.isEmpty()) {
@@ -111,10 +116,11 @@ QImage TPictureFile::Decode(QSize size)
         return Decoded.size() == size ? Decoded
                                       : Decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!Decoded.isNull()) {
-        // A reader reads its device once: a new pass over the file for the larger size.
-        File.seek(0);
+        // A reader reads its device once: a new pass over it for the larger size.
+        QIODevice* device = Reader.device();
+        device->seek(0);
         Reader.setDevice(nullptr);
-        Reader.setDevice(&File);
+        Reader.setDevice(device);
         Reader.setAutoTransform(true);
     }
     Reader.setScaledSize(Rotated ? size.transposed() : size);

@@ -3,7 +3,8 @@
 // size as shown (the photo's orientation tag applied) and whether the file is whole. The one
 // decode then runs at the size the control needs, so that a JPEG is decoded at a reduced scale
 // and no full-size copy of a large photo is ever made. The whole file is read once for the
-// check and dropped again; the decoder reads the file, which stays open with the object.
+// check and (but for SVG) dropped again; the decoder reads the file, which stays open with the
+// object.
 //
 // Outside input: a file that is missing, empty, cut short, not a picture, or that claims a
 // size beyond MaxPicturePixels fails with one of the descriptions below, Parameter1 the file
@@ -58,6 +59,8 @@ private:
 
     QString FileName;
     QFile File;
+    QByteArray Bytes;  // the file's bytes while they are checked, or an SVG's rewritten text
+    QBuffer Buffer;
     QImageReader Reader;
     QSize ShownSize;
     bool Rotated = false;  // the orientation tag turns the picture by a quarter
