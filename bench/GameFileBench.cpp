@@ -6,6 +6,10 @@
 //                             answered OK): WriteGame, the whole file written beside and
 //                             renamed over the old one
 //   GameFile/OneWrite         the same bytes written over a file with one write call
+//   GameFile/SaveAgainstWrite the two in turn in one loop, each timed on its own (counters
+//                             OursSeconds and ReferenceSeconds): the file system's state
+//                             drifts, and this pairs every save with a write made in the same
+//                             state; the budget is judged on it
 #include "support/BenchEnvironment.h"
 #include "support/BenchPictures.h"
 #include "support/GameWindow.h"
@@ -20,6 +24,7 @@
 #include <QSettings>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fcntl.h>
 #include <optional>
@@ -110,18 +115,50 @@ void SaveGameTo(benchmark::State& state)
     state.counters["Bytes"] = double(QFile(QString::fromStdString(GamePath)).size());
 }
 
+bool WriteOnce(const std::string& path)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    const bool written = write(file, GameBytes.constData(), size_t(GameBytes.size())) == GameBytes.size();
+    return close(file) == 0 && written;
+}
+
 void OneWrite(benchmark::State& state)
 {
     const std::string path = GamePath + ".copy";
-    for (auto _ : state) {
-        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (file < 0 || write(file, GameBytes.constData(), size_t(GameBytes.size())) != GameBytes.size()) {
+    for (auto _ : state)
+        if (!WriteOnce(path)) {
             state.SkipWithError("write failed");
             break;
         }
-        close(file);
-    }
     state.counters["Bytes"] = double(GameBytes.size());
+}
+
+void SaveAgainstWrite(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    TMosavelForm& form = Window->Form();
+    const std::string copy = GamePath + ".copy";
+    TBenchGameWindow::AnswerQuestionsWith(MessageBoxResult::Ok);
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        form.Board.Modified = true;
+        const Clock::time_point start = Clock::now();
+        form.SaveGameTo(GamePath);
+        const Clock::time_point saved = Clock::now();
+        const bool written = WriteOnce(copy);
+        const Clock::time_point end = Clock::now();
+        if (form.Board.Modified || !written) {
+            state.SkipWithError("save or write failed");
+            break;
+        }
+        ours += std::chrono::duration<double>(saved - start).count();
+        reference += std::chrono::duration<double>(end - saved).count();
+    }
+    TBenchGameWindow::AnswerQuestionsWith(MessageBoxResult::Cancel);
+    state.counters["OursSeconds"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
+    state.counters["ReferenceSeconds"] = benchmark::Counter(reference, benchmark::Counter::kAvgIterations);
 }
 }  // namespace
 
@@ -150,6 +187,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("GameFile/QSettingsReads", QSettingsReads)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("GameFile/SaveGameTo", SaveGameTo)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("GameFile/OneWrite", OneWrite)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/SaveAgainstWrite", SaveAgainstWrite)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Window.reset();

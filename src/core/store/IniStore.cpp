@@ -1,5 +1,6 @@
 #include "core/store/IniStore.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "core/store/BoolText.h"
@@ -128,7 +129,9 @@ bool TIniStore::ReadBool(std::string_view section, std::string_view name, bool d
 
 void TIniStore::WriteInteger(std::string_view section, std::string_view name, int32_t value)
 {
-    WriteString(section, name, std::to_string(value));
+    char text[12];  // "-2147483648"
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    WriteString(section, name, std::string_view(text, size_t(end - text)));
 }
 
 void TIniStore::EraseSection(std::string_view section)
