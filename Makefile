@@ -1,6 +1,7 @@
 # The two set-up commands of the README, and the other builds.
 #   make run    installs what is missing, builds the game and starts it
 #   make test   installs what is missing, builds with sanitizers and runs every test
+#   make bench  builds in Release, runs every benchmark and prints the budget table
 #   make fuzz   builds the fuzz targets with clang (build/fuzz) and runs each for a few seconds
 #   make fuzz-long  runs each fuzz target for FUZZ_LONG_SECONDS (default 300) with FUZZ_WORKERS
 JOBS ?= $(shell nproc)
@@ -29,13 +30,11 @@ test: deps
 	$(MAKE) --no-print-directory fuzz
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
-# Every bench/*.cpp is one benchmark program; each runs in turn and any failure fails the target.
+# Every bench/*.cpp is one benchmark program; the report fails the target when a budget is missed.
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DMOSAVEL_BENCH=ON -DMOSAVEL_TESTS=OFF
 	cmake --build build/bench -j $(JOBS)
-	@status=0; for source in bench/*.cpp; do \
-	  program=build/bench/bin/$$(basename $$source .cpp); echo "== $$program"; $$program || status=1; \
-	done; exit $$status
+	tools/bench-report --run build/bench
 
 dist: deps build/release/Makefile
 	cmake --build build/release -j $(JOBS) --target dist

@@ -44,6 +44,26 @@ public:
         }
     }
 
+    // The position recorded for the name; when there is none, `position` is recorded and
+    // returned. One hash and one probe where Find and then AddIfFirst would take two.
+    template <class NameOf>
+    size_t FindOrAdd(std::string_view name, size_t position, NameOf&& nameOf)
+    {
+        if ((Count_ + 1) * 2 > Slots_.size())
+            Rehash(Capacity(Count_ + 1) * 2);
+        const uint32_t hash = static_cast<uint32_t>(LocaleCaseHash(name));
+        for (size_t slot = hash & Mask();; slot = (slot + 1) & Mask()) {
+            TSlot& s = Slots_[slot];
+            if (s.PositionPlusOne == 0) {
+                s = {hash, static_cast<uint32_t>(position + 1)};
+                ++Count_;
+                return position;
+            }
+            if (s.Hash == hash && SameLocaleText(nameOf(s.PositionPlusOne - 1), name))
+                return s.PositionPlusOne - 1;
+        }
+    }
+
     template <class NameOf>
     std::optional<size_t> Find(std::string_view name, NameOf&& nameOf) const
     {

@@ -1,5 +1,8 @@
 #include "core/store/IniStore.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "core/store/BoolText.h"
 #include "core/store/StoreFile.h"
 #include "core/text/IntegerText.h"
@@ -85,11 +88,26 @@ void TIniStore::WriteString(std::string_view section, std::string_view name, std
         FirstSection_.AddIfFirst(Sections_[*s].Name, *s, [&](size_t at) -> std::string_view { return Sections_[at].Name; });
     }
     std::vector<std::string>& lines = Sections_[*s].Lines;
+    auto assignLine = [&](std::string& line) {
+        line.resize(name.size() + 1 + value.size());
+        char* at = line.data();
+        std::memcpy(at, name.data(), name.size());
+        at[name.size()] = '=';
+        std::memcpy(at + name.size() + 1, value.data(), value.size());
+    };
+    // A key without "=" is the name of its line: one lookup finds the line or indexes the new
+    // one, the common case of a game's thousands of writes.
+    if (name.find('=') == std::string_view::npos) {
+        const size_t position =
+            FirstLine_[*s].FindOrAdd(name, lines.size(), [&](size_t at) { return *LineName(lines[at]); });
+        if (position == lines.size())
+            lines.emplace_back();
+        assignLine(lines[position]);
+        return;
+    }
 
     std::string line;
-    line.reserve(name.size() + 1 + value.size());
-    line.append(name).append("=").append(value);
-
+    assignLine(line);
     if (const auto found = FindLine(*s, name)) {
         lines[*found] = std::move(line);
         return;
@@ -111,7 +129,9 @@ bool TIniStore::ReadBool(std::string_view section, std::string_view name, bool d
 
 void TIniStore::WriteInteger(std::string_view section, std::string_view name, int32_t value)
 {
-    WriteString(section, name, std::to_string(value));
+    char text[12];  // "-2147483648"
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    WriteString(section, name, std::string_view(text, size_t(end - text)));
 }
 
 void TIniStore::EraseSection(std::string_view section)

@@ -18,7 +18,33 @@ QRect Covered(const TCoveredSpan& columns, const TCoveredSpan& rows)
 
 void PlotLine(QImage& bitmap, QPoint from, QPoint to, QRgb color)
 {
-    // Bresenham from `from` towards `to`, leaving out `to` itself.
+    // Bresenham from `from` towards `to`, leaving out `to` itself. The frames of the board are
+    // all level or upright lines, which are written as runs.
+    uchar* bits = bitmap.bits();
+    const qsizetype stride = bitmap.bytesPerLine();
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    if (from.y() == to.y() || from.x() == to.x()) {
+        const bool level = from.y() == to.y();
+        const int fixed = level ? from.y() : from.x();
+        if (fixed < 0 || fixed >= (level ? height : width) || from == to)
+            return;
+        // The covered run: from .. to - 1 forwards, to + 1 .. from backwards, clipped.
+        const int start = level ? from.x() : from.y();
+        const int end = level ? to.x() : to.y();
+        const int limit = level ? width : height;
+        const int first = std::max(start < end ? start : end + 1, 0);
+        const int last = std::min(start < end ? end - 1 : start, limit - 1);
+        if (first > last)
+            return;
+        if (level) {
+            std::fill_n(reinterpret_cast<QRgb*>(bits + fixed * stride) + first, last - first + 1, color);
+        } else {
+            for (int y = first; y <= last; ++y)
+                reinterpret_cast<QRgb*>(bits + y * stride)[fixed] = color;
+        }
+        return;
+    }
     const int dx = std::abs(to.x() - from.x());
     const int dy = -std::abs(to.y() - from.y());
     const int stepX = from.x() < to.x() ? 1 : -1;
@@ -26,10 +52,9 @@ void PlotLine(QImage& bitmap, QPoint from, QPoint to, QRgb color)
     int error = dx + dy;
     int x = from.x();
     int y = from.y();
-    const QRect bounds = bitmap.rect();
     while (x != to.x() || y != to.y()) {
-        if (bounds.contains(x, y))
-            reinterpret_cast<QRgb*>(bitmap.scanLine(y))[x] = color;
+        if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height))
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -51,19 +76,35 @@ TBitmapImage::TBitmapImage(QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setAcceptDrops(true);
-    MatchBitmapToSize();
+    FollowSize();
 }
 
 void TBitmapImage::SetBounds(int left, int top, int width, int height)
 {
     setGeometry(left, top, std::max(width, 0), std::max(height, 0));
-    MatchBitmapToSize();
+    FollowSize();
 }
 
 const QImage& TBitmapImage::Picture() const
 {
     const_cast<TBitmapImage*>(this)->MatchBitmapToSize();
     return Bitmap;
+}
+
+void TBitmapImage::FollowSize()
+{
+    // An untouched bitmap is white at any size: while the control is only created, placed and
+    // sized (as the game's three images are until the first picture), it is made at first use.
+    if (Untouched && Bitmap.size() != size())
+        Bitmap = QImage();
+    else
+        MatchBitmapToSize();
+}
+
+void TBitmapImage::PrepareToDraw()
+{
+    MatchBitmapToSize();
+    Untouched = false;
 }
 
 void TBitmapImage::MatchBitmapToSize()
@@ -84,7 +125,7 @@ void TBitmapImage::MatchBitmapToSize()
 
 void TBitmapImage::FillRect(const TRect& rect)
 {
-    MatchBitmapToSize();
+    PrepareToDraw();
     const QRect area = QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1)) & Bitmap.rect();
     if (area.isEmpty())
         return;
@@ -95,11 +136,21 @@ void TBitmapImage::FillRect(const TRect& rect)
 
 void TBitmapImage::Polyline(const std::vector<QPoint>& points)
 {
-    MatchBitmapToSize();
-    if (points.size() < 2)
+    PolylineThrough(points.data(), points.size());
+}
+
+void TBitmapImage::Polyline(std::initializer_list<QPoint> points)
+{
+    PolylineThrough(points.begin(), points.size());
+}
+
+void TBitmapImage::PolylineThrough(const QPoint* points, size_t count)
+{
+    PrepareToDraw();
+    if (count < 2)
         return;
     int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
-    for (size_t i = 1; i < points.size(); ++i) {
+    for (size_t i = 1; i < count; ++i) {
         PlotLine(Bitmap, points[i - 1], points[i], PenColor_);
         left = std::min(left, points[i].x());
         right = std::max(right, points[i].x());
@@ -121,7 +172,7 @@ void TBitmapImage::CopyRect(const TRect& destination, const TBitmapImage& source
 
 void TBitmapImage::CopyRect(const TRect& destination, const QImage& source, const TRect& sourceRect)
 {
-    MatchBitmapToSize();
+    PrepareToDraw();
     const TCoveredSpan toColumns = CoveredSpan(destination.Left, destination.Right);
     const TCoveredSpan toRows = CoveredSpan(destination.Top, destination.Bottom);
     const TCoveredSpan fromColumns = CoveredSpan(sourceRect.Left, sourceRect.Right);
@@ -138,34 +189,160 @@ void TBitmapImage::CopyRect(const TRect& destination, const QImage& source, cons
     // Destination pixel i of a side takes source pixel i * source count / destination count,
     // counted from the far end when mirrored: equal sizes copy pixel for pixel.
     auto sourceIndex = [](int i, const TCoveredSpan& to, const TCoveredSpan& from, bool mirror) {
-        const int offset = int(int64_t{i - to.First} * from.Count / to.Count);
+        const int offset =
+            to.Count == from.Count ? i - to.First : int(int64_t{i - to.First} * from.Count / to.Count);
         return from.First + (mirror ? from.Count - 1 - offset : offset);
     };
-    std::vector<int> columns(size_t(target.width()));
-    for (int x = target.left(); x <= target.right(); ++x)
-        columns[size_t(x - target.left())] = sourceIndex(x, toColumns, fromColumns, mirrorColumns);
-    const bool plainColumns = !mirrorColumns && toColumns.Count == fromColumns.Count &&
-                              columns.front() >= 0 && columns.back() < pixels.width();
+    // The source index runs monotonically, so the columns that fall inside the source form one
+    // run: only its ends are clipped, and the rows below copy without a test per pixel. Copies
+    // of equal width (every piece of the board) need no table of columns.
+    const int sourceWidth = pixels.width();
+    const int sourceHeight = pixels.height();
+    auto columnAt = [&](int i) { return sourceIndex(target.left() + i, toColumns, fromColumns, mirrorColumns); };
+    auto inSource = [&](int column) { return column >= 0 && column < sourceWidth; };
+    int firstColumn = 0;
+    int endColumn = target.width();
+    while (firstColumn < endColumn && !inSource(columnAt(firstColumn)))
+        ++firstColumn;
+    while (endColumn > firstColumn && !inSource(columnAt(endColumn - 1)))
+        --endColumn;
+    if (firstColumn == endColumn)
+        return;
+    const size_t runLength = size_t(endColumn - firstColumn);
+    const bool sameWidth = toColumns.Count == fromColumns.Count;
+    const bool plainColumns = !mirrorColumns && sameWidth;
+    const bool reversedColumns = mirrorColumns && sameWidth;
+    const int runStart = columnAt(firstColumn);
+    std::vector<int> columns;
+    if (!sameWidth)
+        for (int i = firstColumn; i < endColumn; ++i)
+            columns.push_back(columnAt(i));
+    const uchar* sourceBits = pixels.constBits();
+    const qsizetype sourceStride = pixels.bytesPerLine();
+    uchar* targetBits = Bitmap.bits();
+    const qsizetype targetStride = Bitmap.bytesPerLine();
     for (int y = target.top(); y <= target.bottom(); ++y) {
         const int fromY = sourceIndex(y, toRows, fromRows, mirrorRows);
-        if (fromY < 0 || fromY >= pixels.height())
+        if (fromY < 0 || fromY >= sourceHeight)
             continue;
-        const QRgb* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(fromY));
-        QRgb* to = reinterpret_cast<QRgb*>(Bitmap.scanLine(y)) + target.left();
+        const QRgb* from = reinterpret_cast<const QRgb*>(sourceBits + fromY * sourceStride);
+        QRgb* to = reinterpret_cast<QRgb*>(targetBits + y * targetStride) + target.left() + firstColumn;
         if (plainColumns) {
-            std::memcpy(to, from + columns.front(), columns.size() * sizeof(QRgb));
-            continue;
-        }
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] >= 0 && columns[i] < pixels.width())
+            std::memcpy(to, from + runStart, runLength * sizeof(QRgb));
+        } else if (reversedColumns) {
+            const QRgb* reversed = from + runStart;
+            for (size_t i = 0; i < runLength; ++i)
+                to[i] = reversed[-std::ptrdiff_t(i)];
+        } else {
+            for (size_t i = 0; i < runLength; ++i)
                 to[i] = from[columns[i]];
+        }
     }
     update(target);
 }
 
+void TBitmapImage::CopyBlocks(const TBitmapImage& source, int32_t width, int32_t height,
+                              const std::vector<TBlockCopy>& blocks)
+{
+    if (&source == this || width <= 0 || height <= 0 || blocks.empty()) {
+        for (const TBlockCopy& block : blocks)
+            CopyRect(BlockDestination(block, width, height), source, BlockSource(block, width, height));
+        return;
+    }
+    PrepareToDraw();
+    const QImage& from = source.Picture();
+    if (from.format() != QImage::Format_RGB32) {
+        for (const TBlockCopy& block : blocks)
+            CopyRect(BlockDestination(block, width, height), from, BlockSource(block, width, height));
+        return;
+    }
+    const QRect sourceBounds = from.rect();
+    const QRect targetBounds = Bitmap.rect();
+    const uchar* sourceBits = from.constBits();
+    const qsizetype sourceStride = from.bytesPerLine();
+    uchar* targetBits = Bitmap.bits();
+    const qsizetype targetStride = Bitmap.bytesPerLine();
+    QRect changed;
+    for (const TBlockCopy& block : blocks) {
+        const QRect fromRect(block.FromLeft, block.FromTop, width, height);
+        const QRect toRect(block.ToLeft, block.ToTop, width, height);
+        if (!sourceBounds.contains(fromRect) || !targetBounds.contains(toRect)) {
+            // Partly outside: the general copy clips it.
+            CopyRect(BlockDestination(block, width, height), from, BlockSource(block, width, height));
+            continue;
+        }
+        for (int32_t y = 0; y < height; ++y) {
+            const int32_t fromY = block.FromTop + (block.FlipVert ? height - 1 - y : y);
+            const QRgb* fromLine = reinterpret_cast<const QRgb*>(sourceBits + fromY * sourceStride) + block.FromLeft;
+            QRgb* toLine = reinterpret_cast<QRgb*>(targetBits + (block.ToTop + y) * targetStride) + block.ToLeft;
+            if (block.FlipHoriz) {
+                const QRgb* reversed = fromLine + width - 1;
+                for (int32_t i = 0; i < width; ++i)
+                    toLine[i] = reversed[-i];
+            } else {
+                std::memcpy(toLine, fromLine, size_t(width) * sizeof(QRgb));
+            }
+        }
+        changed |= toRect;
+    }
+    update(changed);
+}
+
+TRect TBitmapImage::BlockSource(const TBlockCopy& block, int32_t width, int32_t height)
+{
+    return {block.FromLeft, block.FromTop, block.FromLeft + width, block.FromTop + height};
+}
+
+TRect TBitmapImage::BlockDestination(const TBlockCopy& block, int32_t width, int32_t height)
+{
+    // The reversed edges of a mirrored stretching copy, one pixel outside the block.
+    const int32_t left = block.ToLeft, top = block.ToTop, right = left + width, bottom = top + height;
+    return {block.FlipHoriz ? right - 1 : left, block.FlipVert ? bottom - 1 : top, block.FlipHoriz ? left - 1 : right,
+            block.FlipVert ? top - 1 : bottom};
+}
+
+void TBitmapImage::DrawGridFrames(int32_t cellWidth, int32_t cellHeight, int32_t columns, int32_t rows,
+                                  const std::vector<QRgb>& colors)
+{
+    PrepareToDraw();
+    if (cellWidth <= 0 || cellHeight <= 0 || columns <= 0 || rows <= 0 ||
+        colors.size() < size_t(columns) * size_t(rows))
+        return;
+    const int width = Bitmap.width();
+    const int height = Bitmap.height();
+    uchar* bits = Bitmap.bits();
+    const qsizetype stride = Bitmap.bytesPerLine();
+    // Only the columns of cells that reach into the bitmap matter.
+    const int32_t shownColumns = std::min<int64_t>(columns, (int64_t{width} + cellWidth - 1) / cellWidth);
+    for (int32_t r = 0; r < rows; ++r) {
+        const int64_t top = int64_t{r} * cellHeight;
+        if (top >= height)
+            break;
+        const int64_t bottom = std::min<int64_t>(top + cellHeight - 1, height - 1);
+        const QRgb* rowColors = colors.data() + size_t(r) * size_t(columns);
+        for (int64_t y = top; y <= bottom; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            const bool edgeLine = y == top || y == top + cellHeight - 1;
+            for (int32_t c = 0; c < shownColumns; ++c) {
+                const int64_t left = int64_t{c} * cellWidth;
+                const int64_t right = std::min<int64_t>(left + cellWidth - 1, width - 1);
+                if (edgeLine) {
+                    std::fill(line + left, line + right + 1, rowColors[c]);
+                } else {
+                    line[left] = rowColors[c];
+                    if (left + cellWidth - 1 < width)
+                        line[left + cellWidth - 1] = rowColors[c];
+                }
+            }
+        }
+    }
+    update(QRect(0, 0, std::min<int64_t>(int64_t{columns} * cellWidth, width),
+                 std::min<int64_t>(int64_t{rows} * cellHeight, height)));
+}
+
 void TBitmapImage::StretchDraw(const TRect& destination, const QImage& picture)
 {
-    MatchBitmapToSize();
+    PrepareToDraw();
     const QRect target(QPoint(destination.Left, destination.Top),
                        QPoint(destination.Right - 1, destination.Bottom - 1));
     if (target.isEmpty() || picture.isNull())
@@ -189,7 +366,7 @@ void TBitmapImage::paintEvent(QPaintEvent* event)
 
 void TBitmapImage::resizeEvent(QResizeEvent* event)
 {
-    MatchBitmapToSize();
+    FollowSize();
     QWidget::resizeEvent(event);
 }
 

@@ -14,7 +14,10 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <cstdint>
+
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QDragMoveEvent;
@@ -43,6 +46,8 @@ public:
     // One-pixel lines in the pen colour from point to point; each line leaves out its last
     // pixel, so the last point itself is not drawn (a closed frame is drawn whole).
     void Polyline(const std::vector<QPoint>& points);
+    // The same for a list written in place, as a cell's frame is: no allocation per frame.
+    void Polyline(std::initializer_list<QPoint> points);
 
     // The stretching copy: the source rectangle of `source` into the destination rectangle,
     // scaled to it by nearest pixel. A destination whose right lies left of its left mirrors
@@ -50,6 +55,25 @@ public:
     // mirrors it top to bottom likewise. The source may be this control.
     void CopyRect(const TRect& destination, const TBitmapImage& source, const TRect& sourceRect);
     void CopyRect(const TRect& destination, const QImage& source, const TRect& sourceRect);
+
+    // Many copies of one size from one source, as CopyRect would make them one by one: block i
+    // goes from (FromLeft, FromTop) to (ToLeft, ToTop), mirrored as its flags say. A whole
+    // board of pieces costs the set-up and the repaint request of a single copy.
+    struct TBlockCopy {
+        int32_t FromLeft = 0;
+        int32_t FromTop = 0;
+        int32_t ToLeft = 0;
+        int32_t ToTop = 0;
+        bool FlipHoriz = false;
+        bool FlipVert = false;
+    };
+    void CopyBlocks(const TBitmapImage& source, int32_t width, int32_t height, const std::vector<TBlockCopy>& blocks);
+
+    // The frames of a grid of cells of cellWidth x cellHeight from the top left, each as the
+    // closed Polyline through its four corners draws it, in colors[row * columns + column].
+    // Drawn line by line, so that a whole grid passes over the bitmap once.
+    void DrawGridFrames(int32_t cellWidth, int32_t cellHeight, int32_t columns, int32_t rows,
+                        const std::vector<QRgb>& colors);
 
     // Draws a whole picture scaled into the rectangle, its transparent parts showing what was
     // there before.
@@ -74,9 +98,15 @@ protected:
 
 private:
     void MatchBitmapToSize();
+    void FollowSize();     // MatchBitmapToSize, or for an untouched bitmap at its first use
+    void PrepareToDraw();  // MatchBitmapToSize before a drawing operation
+    void PolylineThrough(const QPoint* points, size_t count);
+    static TRect BlockSource(const TBlockCopy& block, int32_t width, int32_t height);
+    static TRect BlockDestination(const TBlockCopy& block, int32_t width, int32_t height);
     void AskDragOver(QDragMoveEvent* event);
 
     QImage Bitmap;
+    bool Untouched = true;  // nothing drawn yet: the bitmap is all white
     QRgb PenColor_ = qRgb(0, 0, 0);
     QRgb BrushColor_ = qRgb(255, 255, 255);
 };

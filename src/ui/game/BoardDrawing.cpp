@@ -4,6 +4,9 @@
 
 #include <QCheckBox>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 const QColor InPlaceFrameColor(255, 255, 0);      // yellow
 const QColor HighlightFrameColor(255, 0, 0);      // red
@@ -33,24 +36,33 @@ void TMosavelForm::DrawPiece(int32_t pieceColumn, int32_t pieceRow, int32_t cell
 
 void TMosavelForm::DrawAllPieces()
 {
+    // DrawPiece for every cell, rows outer, columns inner, handed to the image as one batch.
+    std::vector<TBitmapImage::TBlockCopy> pieces;
+    pieces.reserve(size_t(std::max(Board.ResultedColumns, 0)) * size_t(std::max(Board.ResultedRows, 0)));
     for (int32_t r = 0; r < Board.ResultedRows; ++r)
         for (int32_t c = 0; c < Board.ResultedColumns; ++c) {
             const TMapCell& cell = Board.Map[c][r];
-            DrawPiece(cell.PieceColumn, cell.PieceRow, c, r, cell.FlipHoriz, cell.FlipVert);
+            // A piece in its own cell always shows upright, whatever its flags hold.
+            const bool home = cell.PieceColumn == c && cell.PieceRow == r;
+            pieces.push_back({cell.PieceColumn * PieceWidth, cell.PieceRow * PieceHeight, c * PieceWidth,
+                              r * PieceHeight, cell.FlipHoriz && !home, cell.FlipVert && !home});
         }
+    PuzzlePictureImage->CopyBlocks(*BackupPictureImage, PieceWidth, PieceHeight, pieces);
+}
+
+QRgb TMosavelForm::FrameColor(int32_t column, int32_t row, bool highlight) const
+{
+    if (Board.IsPieceInPlace(column, row))
+        return InPlaceFrameColor.rgb();
+    if (highlight)
+        return HighlightFrameColor.rgb();
+    return LightGridCheckBox->isChecked() ? LightGridFrameColor.rgb() : GridFrameColor.rgb();
 }
 
 void TMosavelForm::DrawCellFrame(TBitmapImage* image, int32_t cellWidth, int32_t cellHeight, int32_t column,
                                  int32_t row, bool highlight)
 {
-    if (Board.IsPieceInPlace(column, row))
-        image->SetPenColor(InPlaceFrameColor);
-    else if (highlight)
-        image->SetPenColor(HighlightFrameColor);
-    else if (LightGridCheckBox->isChecked())
-        image->SetPenColor(LightGridFrameColor);
-    else
-        image->SetPenColor(GridFrameColor);
+    image->SetPenColor(QColor(FrameColor(column, row, highlight)));
     // On the cell's own outermost pixels, so that neighbouring frames lie side by side.
     const int32_t x0 = column * cellWidth;
     const int32_t y0 = row * cellHeight;
@@ -62,9 +74,14 @@ void TMosavelForm::DrawCellFrame(TBitmapImage* image, int32_t cellWidth, int32_t
 void TMosavelForm::DrawFrames(TBitmapImage* image, int32_t cellWidth, int32_t cellHeight, int32_t columns,
                               int32_t rows)
 {
+    // DrawCellFrame without highlight for every cell, handed to the image as one grid.
+    if (columns <= 0 || rows <= 0)
+        return;
+    std::vector<QRgb> colors(size_t(columns) * size_t(rows));
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c)
-            DrawCellFrame(image, cellWidth, cellHeight, c, r, false);
+            colors[size_t(r) * size_t(columns) + size_t(c)] = FrameColor(c, r, false);
+    image->DrawGridFrames(cellWidth, cellHeight, columns, rows, colors);
 }
 
 void TMosavelForm::DrawOriginalFrames(TBitmapImage* image, int32_t columns, int32_t rows)

@@ -21,21 +21,32 @@ QStringList QtFiltersFromPairs(const std::string& filter)
 }
 
 TFileDialog::TFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& objectName)
-    : QtDialog(new QFileDialog(parent))
+    : Parent(parent)
+    , Mode(mode)
+    , ObjectName(objectName)
 {
-    QtDialog->setObjectName(objectName);
-    QtDialog->setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) {
+}
+
+QFileDialog* TFileDialog::Dialog() const
+{
+    if (QtDialog)
+        return QtDialog;
+    QtDialog = new QFileDialog(Parent);
+    QtDialog->setObjectName(ObjectName);
+    QtDialog->setAcceptMode(Mode);
+    if (Mode == QFileDialog::AcceptOpen) {
         QtDialog->setFileMode(QFileDialog::ExistingFile);
     } else {
         // The game asks before it overwrites, and saves a name as typed.
         QtDialog->setFileMode(QFileDialog::AnyFile);
         QtDialog->setOption(QFileDialog::DontConfirmOverwrite);
     }
+    return QtDialog;
 }
 
 bool TFileDialog::Execute()
 {
+    Dialog();
     QtDialog->setNameFilters(QtFiltersFromPairs(Filter));
     const QString directory = QString::fromStdString(GetParentPath(FileName));
     if (!directory.isEmpty() && QDir(directory).exists())

@@ -24,9 +24,14 @@ public:
     // Shows the dialog modally; true when the user confirmed a file, which is then FileName.
     bool Execute();
 
-    // The Qt dialog itself (owned by the parent window), for tests that answer it.
-    QFileDialog* Dialog() const { return QtDialog; }
+    // The Qt dialog itself (owned by the parent window), for tests that answer it. It is made
+    // at its first use: building a file dialog (its icons, its file system model) cost more
+    // than the rest of the game window's start-up.
+    QFileDialog* Dialog() const;
 
 private:
-    QFileDialog* QtDialog;
+    QWidget* Parent;
+    QFileDialog::AcceptMode Mode;
+    QString ObjectName;
+    mutable QFileDialog* QtDialog = nullptr;
 };

@@ -17,14 +17,30 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QUrl>
+#include <QVariant>
 
 namespace {
+// Sizing a label to its text lays the text out, which cost more than the rest of a move
+// together. The label is sized once the event loop runs again, which is before it is painted
+// (repaints wait behind every other posted event), and several texts set in between cost one
+// sizing.
 void SetLabelText(QLabel* label, const std::string& text)
 {
     label->setText(QString::fromStdString(text));
-    label->adjustSize();
+    static const char* const SizePending = "MosavelSizePending";
+    if (label->property(SizePending).toBool())
+        return;
+    label->setProperty(SizePending, true);
+    QMetaObject::invokeMethod(
+        label,
+        [label] {
+            label->setProperty(SizePending, false);
+            label->adjustSize();
+        },
+        Qt::QueuedConnection);
 }
 
 // The picture's name with the game files' extension: "Lake.jpg" gives "Lake.mvg".

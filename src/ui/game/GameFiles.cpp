@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -29,10 +31,21 @@ constexpr const char* NoSuchGameFile = "There is no such file";
 constexpr const char* NoGameInFile = "The file holds no game.";
 constexpr const char* PictureTooSmall = "The picture is too small for the pieces of the game.";
 
-std::string CellKey(const char* prefix, int32_t cellNumber)
-{
-    return prefix + std::to_string(cellNumber);
-}
+// The key of a cell, "C" + n and the like, built in place: a game reads and writes 3600.
+class CellKey {
+public:
+    CellKey(const char* prefix, int32_t cellNumber)
+    {
+        const size_t length = std::strlen(prefix);
+        std::memcpy(Text, prefix, length);
+        Length = size_t(std::to_chars(Text + length, Text + sizeof Text, cellNumber).ptr - Text);
+    }
+    operator std::string_view() const { return {Text, Length}; }
+
+private:
+    char Text[16];  // a prefix of two letters and at most eleven characters of a number
+    size_t Length = 0;
+};
 
 // A file that names none of the settings of a game (binary garbage, a file of another
 // program) is no game: loading it would only put the current picture in order.

@@ -6,9 +6,12 @@
 #include "platform/Files.h"
 #include "ui/game/GameTexts.h"
 #include "ui/picture/LoadPictureByPiece.h"
+#include "ui/picture/PictureLoadSession.h"
 
 #include <QGroupBox>
 #include <QLabel>
+
+#include <optional>
 
 TBitmapImage* TMosavelForm::NewImage(QWidget* parent, const char* name, QRect bounds)
 {
@@ -32,6 +35,8 @@ void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame)
 
     ReadGridCounts();
     ComputePieceSize();
+    // The board and the original picture from one read and one decode of the file.
+    std::optional<TPictureLoadSession> oneDecode(std::in_place);
     LoadPictureByPieceSize(PuzzlePictureGroupBox, 5, PuzzlePictureImage->y(), PuzzlePictureImage, PictureTitle,
                            true, PuzzlePictureGroupBox->width() - 10,
                            PuzzlePictureGroupBox->height() - PuzzlePictureImage->y() - 5, PieceWidth, PieceHeight,
@@ -49,6 +54,7 @@ void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame)
         OriginalPictureImage->setObjectName("OriginalPictureImage");
         BindOriginalImageEvents();
     }
+    oneDecode.reset();  // the decode is the board's own picture from here on
     if (newGame)
         Board.InitializeMap(Board.ResultedColumns, Board.ResultedRows);
 }

@@ -120,6 +120,8 @@ public:
                     int32_t rows);
     void DrawOriginalFrames(TBitmapImage* image, int32_t columns, int32_t rows);
     void DrawCellFrames(int32_t column, int32_t row, bool highlight) override;
+    // The colour of a cell's frame: yellow in place, else red highlighted, else silver or black.
+    QRgb FrameColor(int32_t column, int32_t row, bool highlight) const;
     void DrawGrids();
 
     // --- Pointer play ---

@@ -5,8 +5,11 @@
 #include "core/picture/FitPictureSize.h"
 #include "ui/controls/BitmapImage.h"
 #include "ui/picture/PictureFile.h"
+#include "ui/picture/PictureLoadSession.h"
 
 #include <QColor>
+
+#include <memory>
 
 namespace {
 void ReplaceImage(QWidget* parent, TBitmapImage*& image)
@@ -49,7 +52,8 @@ void LoadPictureByPieceSize(QWidget* parent, int32_t left, int32_t top, TBitmapI
 {
     Err.Flag = false;
     SetLastError(0);
-    TPictureFile picture(QString::fromStdString(fileName));
+    std::unique_ptr<TPictureFile> own;
+    TPictureFile& picture = TPictureLoadSession::Open(QString::fromStdString(fileName), own);
     int32_t fittedWidth = 0, fittedHeight = 0;
     ReplaceAndFit(picture, parent, image, enlarge, maxWidth, maxHeight, fittedWidth, fittedHeight);
     columns = PieceCountForSide(fittedWidth, pieceWidth, maxColumns);
@@ -63,7 +67,8 @@ void LoadPictureByPieceCount(QWidget* parent, int32_t left, int32_t top, TBitmap
 {
     Err.Flag = false;
     SetLastError(0);
-    TPictureFile picture(QString::fromStdString(fileName));
+    std::unique_ptr<TPictureFile> own;
+    TPictureFile& picture = TPictureLoadSession::Open(QString::fromStdString(fileName), own);
     int32_t fittedWidth = 0, fittedHeight = 0;
     ReplaceAndFit(picture, parent, image, enlarge, maxWidth, maxHeight, fittedWidth, fittedHeight);
     DrawPicture(*image, picture, left, top, SideAsMultipleOf(fittedWidth, columns),

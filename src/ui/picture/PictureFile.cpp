@@ -29,7 +29,9 @@ TPictureFile::TPictureFile(const QString& fileName)
         return;
     }
     // Read, not mapped: a file shortened by another program while mapped would end the
-    // process with a bus error. The check and the decoder share this one copy.
+    // process with a bus error. The copy serves the check and the detection of the format;
+    // but for SVG, whose text is rewritten below, it is then dropped and the decoder reads the
+    // file itself, so that a large photo's bytes and its decode never take memory together.
     Bytes = File.read(size);
     if (Bytes.size() != size) {
         Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
@@ -67,6 +69,15 @@ TPictureFile::TPictureFile(const QString& fileName)
             Fail(PictureFailure::CannotDecode, Reader.errorString().toStdString());
             return;
         }
+    } else {
+        Reader.setDevice(nullptr);
+        Buffer.close();
+        Bytes = QByteArray();
+        if (!File.seek(0)) {
+            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+            return;
+        }
+        Reader.setDevice(&File);
     }
     const QSize stored = Reader.size();
     if (!stored.isValid() || stored.isEmpty()) {
@@ -101,6 +112,17 @@ QImage TPictureFile::Decode(QSize size)
 {
     if (!IsReadable())
         RaiseFailure();
+    if (!Decoded.isNull() && Decoded.width() >= size.width() && Decoded.height() >= size.height())
+        return Decoded.size() == size ? Decoded
+                                      : Decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!Decoded.isNull()) {
+        // A reader reads its device once: a new pass over it for the larger size.
+        QIODevice* device = Reader.device();
+        device->seek(0);
+        Reader.setDevice(nullptr);
+        Reader.setDevice(device);
+        Reader.setAutoTransform(true);
+    }
     Reader.setScaledSize(Rotated ? size.transposed() : size);
     QImage image = Reader.read();
     if (image.isNull())
@@ -108,5 +130,6 @@ QImage TPictureFile::Decode(QSize size)
               Reader.errorString().toStdString());
     if (image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    Decoded = image;
     return image;
 }

@@ -2,7 +2,8 @@
 // A picture file opened for one load. Opening reads the file and decodes only its header: the
 // size as shown (the photo's orientation tag applied) and whether the file is whole. The one
 // decode then runs at the size the control needs, so that a JPEG is decoded at a reduced scale
-// and no full-size copy of a large photo is ever made. The file's bytes are released with the
+// and no full-size copy of a large photo is ever made. The whole file is read once for the
+// check and (but for SVG) dropped again; the decoder reads the file, which stays open with the
 // object.
 //
 // Outside input: a file that is missing, empty, cut short, not a picture, or that claims a
@@ -48,8 +49,9 @@ public:
     // The picture's size as shown; 0 x 0 when not readable.
     QSize Size() const { return ShownSize; }
 
-    // Decodes the whole picture scaled to exactly `size` (as shown, orientation applied).
-    // Raises when the file cannot be decoded after all. Decodes once per file.
+    // The whole picture scaled to exactly `size` (as shown, orientation applied). Raises when
+    // the file cannot be decoded after all. The file is decoded once: a later call for a size
+    // no larger is scaled from that decode, one for a larger size decodes again.
     QImage Decode(QSize size);
 
 private:
@@ -57,7 +59,7 @@ private:
 
     QString FileName;
     QFile File;
-    QByteArray Bytes;
+    QByteArray Bytes;  // the file's bytes while they are checked, or an SVG's rewritten text
     QBuffer Buffer;
     QImageReader Reader;
     QSize ShownSize;
@@ -65,4 +67,5 @@ private:
     std::string Failure;
     std::string FailureDetail;
     int32_t FailureCode = 0;
+    QImage Decoded;  // the last decode, kept for the calls after it
 };

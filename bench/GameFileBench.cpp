@@ -1,0 +1,195 @@
+// The game file of a shuffled 30 x 30 game, made by the game itself:
+//   GameFile/LoadReadGame     the game files' list loading it, with ReadGame as its OnLoad
+//   GameFile/QSettingsReads   QSettings (IniFormat) loading the same file and making the same
+//                             reads with the same conversions and limits
+//   GameFile/SaveGameTo       SaveGameTo over the existing file (the overwrite question
+//                             answered OK): WriteGame, the whole file written beside and
+//                             renamed over the old one
+//   GameFile/OneWrite         the same bytes written over a file with one write call
+//   GameFile/SaveAgainstWrite the two in turn in one loop, each timed on its own (counters
+//                             OursSeconds and ReferenceSeconds): the file system's state
+//                             drifts, and this pairs every save with a write made in the same
+//                             state; the budget is judged on it
+#include "support/BenchEnvironment.h"
+#include "support/BenchPictures.h"
+#include "support/GameWindow.h"
+
+#include "core/error/UserDialogs.h"
+#include "core/store/StoredTextList.h"
+#include "ui/game/TMosavelForm.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSettings>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+std::optional<TBenchGameWindow> Window;
+std::string GamePath;
+QByteArray GameBytes;
+
+void LoadReadGame(benchmark::State& state)
+{
+    TMosavelForm& form = Window->Form();
+    for (auto _ : state)
+        if (!form.GameList->Load(GamePath)) {
+            state.SkipWithError("load failed");
+            break;
+        }
+    state.counters["Cells"] = form.Board.ResultedColumns * form.Board.ResultedRows;
+}
+
+int32_t SettingsInt(const QSettings& settings, const QString& key, int32_t minimum, int32_t maximum, int32_t value)
+{
+    bool ok = false;
+    const int32_t read = settings.value(key).toInt(&ok);
+    return ok && read >= minimum && read <= maximum ? read : value;
+}
+
+bool SettingsBool(const QSettings& settings, const QString& key, bool value)
+{
+    return settings.value(key, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE")).toString() ==
+           QLatin1String("TRUE");
+}
+
+void QSettingsReads(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(GamePath);
+    int64_t sum = 0;
+    int32_t cells = 0;
+    for (auto _ : state) {
+        // QSettings keeps parsed files in a cache of the process and parses only a changed
+        // file again; a new time stamp makes every round load the file, as the list does.
+        state.PauseTiming();
+        {
+            QFile file(path);
+            file.open(QIODevice::ReadWrite);
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-int(state.iterations() % 100000)),
+                             QFileDevice::FileModificationTime);
+        }
+        state.ResumeTiming();
+
+        QSettings settings(path, QSettings::IniFormat);
+        int32_t columnsCount = SettingsInt(settings, "MosavelGame/ColumnsCount", 5, 30, 7);
+        int32_t rowsCount = SettingsInt(settings, "MosavelGame/RowsCount", 5, 30, 7);
+        sum += SettingsBool(settings, "MosavelGame/LightGrid", false);
+        const QString title = settings.value("MosavelGame/PictureTitle").toString();
+        sum += title.size() <= 259 ? title.size() : 0;
+        const int32_t columns = SettingsInt(settings, "MosavelGame/ResultedColumns", 1, 30, columnsCount);
+        const int32_t rows = SettingsInt(settings, "MosavelGame/ResultedRows", 1, 30, rowsCount);
+        sum += SettingsInt(settings, "MosavelGame/MovesCount", 0, INT32_MAX, 0);
+        sum += SettingsInt(settings, "MosavelGame/WrongMoves", 0, INT32_MAX, 0);
+        for (int32_t n = 0; n < columns * rows; ++n) {
+            const QString number = QString::number(n);
+            sum += SettingsInt(settings, "Map/C" + number, 0, columns - 1, n % columns);
+            sum += SettingsInt(settings, "Map/R" + number, 0, rows - 1, n / columns);
+            sum += SettingsBool(settings, "Map/FH" + number, false);
+            sum += SettingsBool(settings, "Map/FV" + number, false);
+        }
+        cells = columns * rows;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["Cells"] = cells;
+}
+
+void SaveGameTo(benchmark::State& state)
+{
+    TMosavelForm& form = Window->Form();
+    TBenchGameWindow::AnswerQuestionsWith(MessageBoxResult::Ok);
+    for (auto _ : state) {
+        form.Board.Modified = true;
+        form.SaveGameTo(GamePath);
+        if (form.Board.Modified) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    TBenchGameWindow::AnswerQuestionsWith(MessageBoxResult::Cancel);
+    state.counters["Bytes"] = double(QFile(QString::fromStdString(GamePath)).size());
+}
+
+bool WriteOnce(const std::string& path)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    const bool written = write(file, GameBytes.constData(), size_t(GameBytes.size())) == GameBytes.size();
+    return close(file) == 0 && written;
+}
+
+void OneWrite(benchmark::State& state)
+{
+    const std::string path = GamePath + ".copy";
+    for (auto _ : state)
+        if (!WriteOnce(path)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    state.counters["Bytes"] = double(GameBytes.size());
+}
+
+void SaveAgainstWrite(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    TMosavelForm& form = Window->Form();
+    const std::string copy = GamePath + ".copy";
+    TBenchGameWindow::AnswerQuestionsWith(MessageBoxResult::Ok);
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        form.Board.Modified = true;
+        const Clock::time_point start = Clock::now();
+        form.SaveGameTo(GamePath);
+        const Clock::time_point saved = Clock::now();
+        const bool written = WriteOnce(copy);
+        const Clock::time_point end = Clock::now();
+        if (form.Board.Modified || !written) {
+            state.SkipWithError("save or write failed");
+            break;
+        }
+        ours += std::chrono::duration<double>(saved - start).count();
+        reference += std::chrono::duration<double>(end - saved).count();
+    }
+    TBenchGameWindow::AnswerQuestionsWith(MessageBoxResult::Cancel);
+    state.counters["OursSeconds"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
+    state.counters["ReferenceSeconds"] = benchmark::Counter(reference, benchmark::Counter::kAvgIterations);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    UseFullScreenPlatform();
+    QApplication application(argc, argv);
+    Window.emplace();
+
+    // A shuffled game of 30 x 30 cells, saved by the game.
+    TMosavelForm& form = Window->Form();
+    form.LoadGameFromPicture(BenchPicturePath(TBenchPicture::Board6x5).toStdString());
+    form.RandomizeMenuClick();
+    if (form.Board.ResultedColumns != 30 || form.Board.ResultedRows != 30)
+        return 1;
+    GamePath = BenchInputFolder() + "Game30x30.mvg";
+    QFile::remove(QString::fromStdString(GamePath));
+    form.SaveGameTo(GamePath);
+    QFile saved(QString::fromStdString(GamePath));
+    if (!saved.open(QIODevice::ReadOnly))
+        return 1;
+    GameBytes = saved.readAll();
+
+    benchmark::RegisterBenchmark("GameFile/LoadReadGame", LoadReadGame)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/QSettingsReads", QSettingsReads)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/SaveGameTo", SaveGameTo)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/OneWrite", OneWrite)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/SaveAgainstWrite", SaveAgainstWrite)->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Window.reset();
+    return 0;
+}

@@ -1,0 +1,167 @@
+// The game window at work on a full-HD screen, offscreen, with a 30 x 30 grid chosen:
+//   PictureLoad/Game/<picture>    LoadPicture from the file name to the board, its backup and
+//                                 the original picture drawn and the window painted
+//   PictureLoad/Decode/<picture>  the same file decoded by QImageReader at the board's size
+//   Board/Randomize               the Randomize command with flipping allowed: shuffle,
+//                                 DrawAllPieces, DrawGrids, counters
+//   Board/DrawImage               one QPainter::drawImage of the whole board image onto
+//                                 another image of its size
+//   Board/Move                    one drop through the board's drop handler: two pieces and
+//                                 two frames repainted, the counters updated
+#include "support/BenchPictures.h"
+#include "support/GameWindow.h"
+
+#include "core/error/Err.h"
+#include "ui/game/TMosavelForm.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <optional>
+
+namespace {
+std::optional<TBenchGameWindow> Window;
+std::map<TBenchPicture, QSize> BoardSizes;
+
+// False, with the benchmark marked failed, when the load raised.
+bool LoadPictureAsNewGame(benchmark::State* state, const QString& file)
+{
+    TMosavelForm& form = Window->Form();
+    form.Board.Modified = false;  // no save question between loads
+    try {
+        form.LoadPicture(file.toStdString(), true);
+    } catch (const TRaisedErr&) {
+        if (state)
+            state->SkipWithError(Err.Description.c_str());
+        return false;
+    }
+    Window->Settle();
+    return true;
+}
+
+void LoadIntoBoard(benchmark::State& state, TBenchPicture picture)
+{
+    const QString file = BenchPicturePath(picture);
+    for (auto _ : state)
+        if (!LoadPictureAsNewGame(&state, file))
+            break;
+}
+
+void DecodeAtBoardSize(benchmark::State& state, TBenchPicture picture)
+{
+    const QString file = BenchPicturePath(picture);
+    for (auto _ : state) {
+        QImageReader reader(file);
+        reader.setScaledSize(BoardSizes.at(picture));
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void LoadBoardPicture(benchmark::State& state)
+{
+    if (!LoadPictureAsNewGame(&state, BenchPicturePath(TBenchPicture::Board6x5)))
+        return;
+    TMosavelForm& form = Window->Form();
+    form.RandomizeMenuClick();
+    state.counters["Columns"] = form.Board.ResultedColumns;
+    state.counters["Rows"] = form.Board.ResultedRows;
+}
+
+void Randomize(benchmark::State& state)
+{
+    LoadBoardPicture(state);
+    TMosavelForm& form = Window->Form();
+    for (auto _ : state)
+        form.RandomizeMenuClick();
+}
+
+void DrawWholeImage(benchmark::State& state)
+{
+    LoadBoardPicture(state);
+    const QImage source = Window->Form().PuzzlePictureImage->Picture().copy();
+    QImage target = source.copy();
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.drawImage(0, 0, source);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+// Two cells whose pieces belong to neither of them, so that swapping them and back keeps both
+// out of place and both moves allowed.
+std::pair<QPoint, QPoint> CellsToSwap(const TMosavelForm& form)
+{
+    const TPieceMap& board = form.Board;
+    auto homeOf = [&](QPoint cell) {
+        const TMapCell& content = board.Map[cell.x()][cell.y()];
+        return QPoint(content.PieceColumn, content.PieceRow);
+    };
+    for (int a = 0; a < board.ResultedColumns * board.ResultedRows; ++a)
+        for (int b = a + 1; b < board.ResultedColumns * board.ResultedRows; ++b) {
+            const QPoint first(a % board.ResultedColumns, a / board.ResultedColumns);
+            const QPoint second(b % board.ResultedColumns, b / board.ResultedColumns);
+            if (homeOf(first) != first && homeOf(second) != second && homeOf(first) != second &&
+                homeOf(second) != first)
+                return {first, second};
+        }
+    return {QPoint(-1, -1), QPoint(-1, -1)};
+}
+
+void Move(benchmark::State& state)
+{
+    LoadBoardPicture(state);
+    TMosavelForm& form = Window->Form();
+    auto [from, to] = CellsToSwap(form);
+    if (from.x() < 0) {
+        state.SkipWithError("no two cells to swap");
+        return;
+    }
+    for (auto _ : state) {
+        form.Board.DragColumn = from.x();
+        form.Board.DragRow = from.y();
+        form.PuzzlePictureImageDragDrop(form.PuzzlePictureImage, to.x() * form.PieceWidth + 1,
+                                        to.y() * form.PieceHeight + 1);
+        std::swap(from, to);
+    }
+}
+
+constexpr TBenchPicture Photos[] = {TBenchPicture::Jpeg24, TBenchPicture::Jpeg96, TBenchPicture::Png24,
+                                    TBenchPicture::Webp24};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    UseFullScreenPlatform();
+    QApplication application(argc, argv);
+    Window.emplace();
+
+    for (TBenchPicture photo : Photos) {
+        // One load first: the board's size is the decode's target, and the file is cached.
+        if (!LoadPictureAsNewGame(nullptr, BenchPicturePath(photo)))
+            return 1;
+        BoardSizes[photo] = Window->Form().PuzzlePictureImage->size();
+        const std::string name = BenchPictureName(photo);
+        benchmark::RegisterBenchmark(("PictureLoad/Game/" + name).c_str(), LoadIntoBoard, photo)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("PictureLoad/Decode/" + name).c_str(), DecodeAtBoardSize, photo)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("Board/Randomize", Randomize)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Board/DrawImage", DrawWholeImage)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Board/Move", Move)->Unit(benchmark::kMicrosecond);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Window.reset();
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The game window as the player gets it on a full-HD screen, for the benchmarks that measure
+// it in their own process: built and prepared as the program's entry point does, shown and
+// painted, with a 30 x 30 grid chosen and flipping allowed. Message boxes and error reports
+// are written to standard error and answered at once (Cancel unless told otherwise), so that
+// nothing can wait for a press.
+
+#include <memory>
+
+class TMosavelForm;
+
+class TBenchGameWindow {
+public:
+    TBenchGameWindow();
+    ~TBenchGameWindow();
+    TBenchGameWindow(const TBenchGameWindow&) = delete;
+    TBenchGameWindow& operator=(const TBenchGameWindow&) = delete;
+
+    TMosavelForm& Form() { return *Window; }
+
+    // Hands the posted events (old images to free, layout) to their objects and paints the
+    // window as the event loop would.
+    void Settle();
+
+    // The answer to every question from now on (MessageBoxResult::Ok or Cancel).
+    static void AnswerQuestionsWith(int result);
+
+private:
+    std::unique_ptr<TMosavelForm> Window;
+};
+
+// Sets the offscreen full-HD platform for the QApplication about to be built.
+void UseFullScreenPlatform();

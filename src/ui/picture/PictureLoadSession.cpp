@@ -1,0 +1,32 @@
+#include "ui/picture/PictureLoadSession.h"
+
+#include "ui/picture/PictureFile.h"
+
+namespace {
+thread_local TPictureLoadSession* CurrentSession = nullptr;
+}  // namespace
+
+TPictureLoadSession::TPictureLoadSession()
+    : Outer(CurrentSession)
+{
+    CurrentSession = this;
+}
+
+TPictureLoadSession::~TPictureLoadSession()
+{
+    CurrentSession = Outer;
+}
+
+TPictureFile& TPictureLoadSession::Open(const QString& fileName, std::unique_ptr<TPictureFile>& own)
+{
+    TPictureLoadSession* session = CurrentSession;
+    if (!session) {
+        own = std::make_unique<TPictureFile>(fileName);
+        return *own;
+    }
+    if (!session->Picture || session->FileName != fileName) {
+        session->Picture = std::make_unique<TPictureFile>(fileName);
+        session->FileName = fileName;
+    }
+    return *session->Picture;
+}
