@@ -38,15 +38,6 @@ private:
     ::testing::AddGlobalTestEnvironment(new TemporaryProgramFolder);
 }  // namespace
 
-QImage GradientPicture(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 40 * (x * 6 / width) + 7 * (y * 6 / height)));
-    return picture;
-}
-
 GameFile::GameFile()
 {
     QDir(folder.path()).mkdir("program");

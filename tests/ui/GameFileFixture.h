@@ -3,6 +3,7 @@
 // lie in a program folder of the test's own, pictures are drawn by the test, and a scripted
 // user answers every question.
 
+#include "TestPictures.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/game/TMosavelForm.h"
 
@@ -24,9 +25,7 @@ inline constexpr int AnswerCancel = 2;
 // A work area on which a landscape picture with 7 x 7 chosen gives a board of 7 x 4.
 inline const QRect StandardWorkArea(0, 0, 1024, 768);
 
-// Red grows to the right, green downwards, blue steps by block: a piece in the wrong place
-// shows other pixels.
-QImage GradientPicture(int width, int height);
+using TestPictures::GradientPicture;
 
 // Everything of a game that the player sees or that a later save would write.
 struct TShownGame {

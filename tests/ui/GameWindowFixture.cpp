@@ -29,15 +29,6 @@ private:
 [[maybe_unused]] ::testing::Environment* const temporaryHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
 }  // namespace
 
-QImage GradientPicture(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 40 * (x * 6 / width) + 7 * (y * 6 / height)));
-    return picture;
-}
-
 QImage PiecePixels(const QImage& image, const QRect& rect, bool flipHoriz, bool flipVert)
 {
     QImage piece = image.copy(rect).convertToFormat(QImage::Format_RGB32);

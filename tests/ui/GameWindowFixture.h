@@ -2,6 +2,7 @@
 // A game window on the offscreen platform, laid out on a fixed work area, with a scripted user,
 // a temporary home and pictures made by the test itself.
 
+#include "TestPictures.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/game/TMosavelForm.h"
 
@@ -24,10 +25,7 @@ inline void PrintTo(const QColor& colour, std::ostream* os)
 
 namespace GameWindowTest {
 
-// A picture whose every pixel differs from its neighbours in a known way: red grows to the
-// right, green downwards, blue steps with the block of a 6 x 6 grid. A piece copied to the
-// wrong place, or mirrored the wrong way, shows other pixels.
-QImage GradientPicture(int width, int height);
+using TestPictures::GradientPicture;
 
 // The pixels of a rectangle as they are, or mirrored left to right and top to bottom.
 QImage PiecePixels(const QImage& image, const QRect& rect, bool flipHoriz = false, bool flipVert = false);

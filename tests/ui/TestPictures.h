@@ -2,6 +2,8 @@
 // Pictures the GUI tests make for themselves: a grid of distinct colours, a JPEG carrying an
 // orientation tag, a GIF, and broken files.
 
+#include "support/PictureMakers.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -14,6 +16,17 @@
 #include <cstdint>
 
 namespace TestPictures {
+
+// Red grows to the right, green downwards, blue steps by block: a piece in the wrong place or
+// mirrored shows other pixels.
+inline QImage GradientPicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 40 * (x * 6 / width) + 7 * (y * 6 / height)));
+    return picture;
+}
 
 // The colour of grid cell (column, row): far apart from its neighbours, so that a sample
 // taken anywhere near a cell's centre names the cell even after lossy coding.
@@ -39,13 +52,7 @@ inline QImage Grid(int width, int height, int columns, int rows, QImage::Format 
 
 inline QByteArray Encoded(const QImage& image, const char* format, int quality = 90)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
+    return EncodedPicture(image, format, quality);
 }
 
 inline void Save(const QString& path, const QByteArray& bytes)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TFirstMatchIndex {
@@ -29,19 +30,7 @@ public:
     template <class NameOf>
     void AddIfFirst(std::string_view name, size_t position, NameOf&& nameOf)
     {
-        if ((Count_ + 1) * 2 > Slots_.size())
-            Rehash(Capacity(Count_ + 1) * 2);
-        const uint32_t hash = static_cast<uint32_t>(LocaleCaseHash(name));
-        for (size_t slot = hash & Mask();; slot = (slot + 1) & Mask()) {
-            TSlot& s = Slots_[slot];
-            if (s.PositionPlusOne == 0) {
-                s = {hash, static_cast<uint32_t>(position + 1)};
-                ++Count_;
-                return;
-            }
-            if (s.Hash == hash && SameLocaleText(nameOf(s.PositionPlusOne - 1), name))
-                return;
-        }
+        FindOrAdd(name, position, std::forward<NameOf>(nameOf));
     }
 
     // The position recorded for the name; when there is none, `position` is recorded and
