@@ -1,6 +1,6 @@
 #include "core/store/BoolText.h"
 
-std::string BoolToText(bool value)
+std::string_view BoolToText(bool value)
 {
     return value ? "TRUE" : "FALSE";
 }

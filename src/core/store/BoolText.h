@@ -2,8 +2,7 @@
 // The text form of truth values in the game's files: exactly "TRUE" is true, every other
 // text ("True", "true", "1") is false.
 
-#include <string>
 #include <string_view>
 
-std::string BoolToText(bool value);
+std::string_view BoolToText(bool value);
 bool TextToBool(std::string_view text);

@@ -3,10 +3,18 @@
 // that name. It stores no names: the caller says how to get an entry's name from its
 // position, so the index costs eight bytes per entry and never goes stale when an entry's
 // text is replaced by one of the same name.
+//
+// The hash ignores bit 5 of every byte. The locale fold only ever pairs bytes that differ in
+// that bit alone (A..Z with a..z, and after 0xC3 the bytes 0x80..0x9E with 0xA0..0xBE), so
+// names equal under the fold always hash alike; the few other names it merges are told apart
+// by the comparison. It reads eight bytes at a time: a game's keys are hashed thousands of
+// times per save.
 
 #include "core/text/CaseFold.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -14,9 +22,10 @@
 
 class TFirstMatchIndex {
 public:
+    // Forgets every entry and keeps the table, so that refilling it allocates nothing.
     void Clear()
     {
-        Slots_.clear();
+        std::fill(Slots_.begin(), Slots_.end(), TSlot{});
         Count_ = 0;
     }
     void Reserve(size_t entries)
@@ -40,7 +49,7 @@ public:
     {
         if ((Count_ + 1) * 2 > Slots_.size())
             Rehash(Capacity(Count_ + 1) * 2);
-        const uint32_t hash = static_cast<uint32_t>(LocaleCaseHash(name));
+        const uint32_t hash = NameHash(name);
         for (size_t slot = hash & Mask();; slot = (slot + 1) & Mask()) {
             TSlot& s = Slots_[slot];
             if (s.PositionPlusOne == 0) {
@@ -58,7 +67,7 @@ public:
     {
         if (Count_ == 0)
             return std::nullopt;
-        const uint32_t hash = static_cast<uint32_t>(LocaleCaseHash(name));
+        const uint32_t hash = NameHash(name);
         for (size_t slot = hash & Mask();; slot = (slot + 1) & Mask()) {
             const TSlot& s = Slots_[slot];
             if (s.PositionPlusOne == 0)
@@ -66,6 +75,32 @@ public:
             if (s.Hash == hash && SameLocaleText(nameOf(s.PositionPlusOne - 1), name))
                 return s.PositionPlusOne - 1;
         }
+    }
+
+    static uint32_t NameHash(std::string_view name)
+    {
+        constexpr uint64_t IgnoredBit = 0xDFDFDFDFDFDFDFDFull;
+        constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+        const char* at = name.data();
+        size_t left = name.size();
+        uint64_t hash = left * Multiplier;
+        for (; left >= 8; at += 8, left -= 8) {
+            uint64_t word;
+            std::memcpy(&word, at, 8);
+            hash = (hash ^ (word & IgnoredBit)) * Multiplier;
+            hash ^= hash >> 29;
+        }
+        if (left > 0) {
+            uint64_t word = 0;
+            for (size_t i = 0; i < left; ++i)
+                word |= uint64_t(static_cast<unsigned char>(at[i])) << (8 * i);
+            hash = (hash ^ (word & IgnoredBit)) * Multiplier;
+        }
+        // The final mix spreads every byte into the low bits that pick the slot.
+        hash ^= hash >> 32;
+        hash *= 0xD6E8FEB86659FD93ull;
+        hash ^= hash >> 32;
+        return static_cast<uint32_t>(hash);
     }
 
 private:

@@ -82,8 +82,10 @@ void TIniStore::WriteString(std::string_view section, std::string_view name, std
 {
     std::optional<size_t> s = FindSection(section);
     if (!s) {
-        Sections_.push_back({std::string(section), {}});
-        FirstLine_.emplace_back();
+        Sections_.push_back({std::string(section), std::move(SpareLines_)});
+        FirstLine_.push_back(std::move(SpareIndex_));
+        SpareLines_.clear();
+        SpareIndex_.Clear();
         s = Sections_.size() - 1;
         FirstSection_.AddIfFirst(Sections_[*s].Name, *s, [&](size_t at) -> std::string_view { return Sections_[at].Name; });
     }
@@ -140,6 +142,10 @@ void TIniStore::EraseSection(std::string_view section)
     if (!found)
         return;
     const auto at = static_cast<std::ptrdiff_t>(*found);
+    SpareLines_ = std::move(Sections_[*found].Lines);
+    SpareLines_.clear();
+    SpareIndex_ = std::move(FirstLine_[*found]);
+    SpareIndex_.Clear();
     Sections_.erase(Sections_.begin() + at);
     FirstLine_.erase(FirstLine_.begin() + at);
     IndexSections();  // a later section of the same name is now the first

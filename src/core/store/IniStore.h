@@ -66,4 +66,8 @@ private:
     // section in a row. Cleared whenever sections move.
     mutable std::string LastSectionAsked_;
     mutable std::optional<size_t> LastSection_;
+    // The storage of the last erased section, emptied, for the next new section: a game
+    // erases its map and writes it anew on every save.
+    std::vector<std::string> SpareLines_;
+    TFirstMatchIndex SpareIndex_;
 };

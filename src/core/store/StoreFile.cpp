@@ -57,16 +57,13 @@ fs::path TemporaryNameBeside(const fs::path& target)
     return name;
 }
 
-// Where the bytes really go: through a symbolic link to its file, so that the link stays.
-fs::path WrittenTarget(const std::string& path)
+// Where the bytes for a symbolic link go: through it to its file, so that the link stays. A
+// link that leads nowhere is replaced itself.
+fs::path LinkedFile(const std::string& link)
 {
     std::error_code error;
-    if (fs::is_symlink(path, error)) {
-        fs::path resolved = fs::canonical(path, error);
-        if (!error)
-            return resolved;
-    }
-    return fs::path(path);
+    fs::path resolved = fs::canonical(link, error);
+    return error ? fs::path(link) : resolved;
 }
 }  // namespace
 
@@ -109,7 +106,16 @@ std::optional<std::string> StoreFile::ReadWhole(const std::string& path)
 
 void StoreFile::WriteWhole(const std::string& path, std::string_view bytes)
 {
-    const fs::path target = WrittenTarget(path);
+    // One look at the name tells a link, an old file whose permissions the new one takes
+    // (its read-only state already cleared) or nothing.
+    std::error_code ignored;
+    fs::path target = path;
+    fs::file_status old = fs::symlink_status(target, ignored);
+    if (fs::is_symlink(old)) {
+        target = LinkedFile(path);
+        old = fs::status(target, ignored);
+    }
+
     fs::path temporary;
     std::FILE* opened = nullptr;
     for (int attempt = 0; attempt < 8 && opened == nullptr; ++attempt) {
@@ -123,20 +129,19 @@ void StoreFile::WriteWhole(const std::string& path, std::string_view bytes)
         RaiseFileError("StoreFile::WriteWhole", "Cannot create file", path, CodeOf(errno != 0 ? errno : EEXIST));
 
     TFileCloser file(opened);
-    std::error_code ignored;
     const auto failWith = [&](int errorNumber) {
         fs::remove(temporary, ignored);
         RaiseFileError("StoreFile::WriteWhole", "Cannot write file", path, CodeOf(errorNumber != 0 ? errorNumber : EIO));
     };
+    // Unbuffered, the text goes to the file in one write call instead of a copy per buffer.
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.Get()) != bytes.size() || std::fflush(file.Get()) != 0)
+    if (std::setvbuf(file.Get(), nullptr, _IONBF, 0) != 0 ||
+        std::fwrite(bytes.data(), 1, bytes.size(), file.Get()) != bytes.size() || std::fflush(file.Get()) != 0)
         failWith(errno);
     errno = 0;
     if (!file.Close())
         failWith(errno);
 
-    // The new file takes the old one's permissions, now that its read-only state is cleared.
-    const fs::file_status old = fs::status(target, ignored);
     if (fs::is_regular_file(old))
         fs::permissions(temporary, old.permissions(), ignored);
 
