@@ -4,5 +4,8 @@
 
 #include <string_view>
 
-std::string_view BoolToText(bool value);
+inline std::string_view BoolToText(bool value)
+{
+    return value ? "TRUE" : "FALSE";
+}
 bool TextToBool(std::string_view text);

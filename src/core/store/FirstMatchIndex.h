@@ -77,6 +77,31 @@ public:
         }
     }
 
+    // Fewer than eight bytes as one word, the first the lowest, zero-filled: in pieces of
+    // four, two and one, without a library call or a loop, for the short names of a game.
+    static uint64_t ShortWord(const char* at, size_t count)
+    {
+        uint64_t word = 0;
+        unsigned shift = 0;
+        if (count & 4) {
+            uint32_t piece;
+            std::memcpy(&piece, at, 4);
+            word = piece;
+            at += 4;
+            shift = 32;
+        }
+        if (count & 2) {
+            uint16_t piece;
+            std::memcpy(&piece, at, 2);
+            word |= uint64_t(piece) << shift;
+            at += 2;
+            shift += 16;
+        }
+        if (count & 1)
+            word |= uint64_t(static_cast<unsigned char>(*at)) << shift;
+        return word;
+    }
+
     static uint32_t NameHash(std::string_view name)
     {
         constexpr uint64_t IgnoredBit = 0xDFDFDFDFDFDFDFDFull;
@@ -90,12 +115,8 @@ public:
             hash = (hash ^ (word & IgnoredBit)) * Multiplier;
             hash ^= hash >> 29;
         }
-        if (left > 0) {
-            uint64_t word = 0;
-            for (size_t i = 0; i < left; ++i)
-                word |= uint64_t(static_cast<unsigned char>(at[i])) << (8 * i);
-            hash = (hash ^ (word & IgnoredBit)) * Multiplier;
-        }
+        if (left > 0)
+            hash = (hash ^ (ShortWord(at, left) & IgnoredBit)) * Multiplier;
         // The final mix spreads every byte into the low bits that pick the slot.
         hash ^= hash >> 32;
         hash *= 0xD6E8FEB86659FD93ull;

@@ -1,11 +1,138 @@
 #include "core/store/IniStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "core/store/BoolText.h"
 #include "core/store/StoreFile.h"
 #include "core/text/IntegerText.h"
+
+// --- The lines of a section ---
+
+namespace {
+// Byte for byte; inline, since a game's section names are a few bytes and asked thousands of
+// times in a row.
+bool SameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+bool HasEqualsSign(std::string_view name)
+{
+    // Eight bytes at a time: a byte of the word is "=" when it is zero after the exclusive or.
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    constexpr uint64_t Highs = 0x8080808080808080ull;
+    const char* at = name.data();
+    size_t left = name.size();
+    const auto holdsEquals = [&](uint64_t word) {
+        word ^= Ones * '=';  // the zero bytes of the tail's word stay unequal
+        return ((word - Ones) & ~word & Highs) != 0;
+    };
+    for (; left >= 8; at += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        if (holdsEquals(word))
+            return true;
+    }
+    return left > 0 && holdsEquals(TFirstMatchIndex::ShortWord(at, left));
+}
+
+constexpr size_t IntegerTextSize = 12;  // "-2147483648"
+
+// The decimal text of the number, in the buffer.
+std::string_view IntegerText(char (&text)[IntegerTextSize], int32_t value)
+{
+    if (value >= 0 && value < 100) {
+        // A game's map holds thousands of such numbers.
+        text[0] = char(value < 10 ? '0' + value : '0' + value / 10);
+        text[1] = char('0' + value % 10);
+        return {text, value < 10 ? size_t(1) : size_t(2)};
+    }
+    const auto end = std::to_chars(text, text + IntegerTextSize, value).ptr;
+    return {text, size_t(end - text)};
+}
+
+// "name=value" and the line end, at the given place.
+void PutLine(char* at, std::string_view name, std::string_view value)
+{
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    *at++ = '=';
+    std::memcpy(at, value.data(), value.size());
+    std::memcpy(at + value.size(), StoreLineEnd.data(), StoreLineEnd.size());
+}
+}  // namespace
+
+void TIniStore::TSection::Grow(size_t count)
+{
+    Buffer.resize(std::max({Buffer.size() * 2, Size + count, size_t(256)}));
+}
+
+void TIniStore::TSection::Clear()
+{
+    Name.clear();
+    Size = 0;
+    Lines.clear();
+    FirstLine.Clear();
+    LeftOverBytes = 0;
+}
+
+void TIniStore::TSection::AppendLine(std::string_view text)
+{
+    char* at = Extend(text.size() + StoreLineEnd.size());
+    std::memcpy(at, text.data(), text.size());
+    std::memcpy(at + text.size(), StoreLineEnd.data(), StoreLineEnd.size());
+    Lines.push_back({size_t(at - Buffer.data()), text.size()});
+}
+
+void TIniStore::TSection::AppendLine(std::string_view name, std::string_view value)
+{
+    const size_t length = name.size() + 1 + value.size();
+    char* at = Extend(length + StoreLineEnd.size());
+    PutLine(at, name, value);
+    Lines.push_back({size_t(at - Buffer.data()), length});
+}
+
+void TIniStore::TSection::ReplaceLine(size_t line, std::string_view name, std::string_view value)
+{
+    TLineSpan& span = Lines[line];
+    const size_t length = name.size() + 1 + value.size();
+    if (length != span.Length) {
+        if (span.Offset + span.Length + StoreLineEnd.size() == Size) {
+            Size = span.Offset;  // the last bytes: the line grows or shrinks where it is
+        } else {
+            // Elsewhere the new text does not fit: it moves to the end.
+            LeftOverBytes += span.Length + StoreLineEnd.size();
+        }
+        span.Offset = size_t(Extend(length + StoreLineEnd.size()) - Buffer.data());
+        span.Length = length;
+    }
+    PutLine(Buffer.data() + span.Offset, name, value);
+    if (LeftOverBytes > Size / 2)
+        Pack();
+}
+
+void TIniStore::TSection::Pack()
+{
+    std::string packed(Size - LeftOverBytes, '\0');
+    size_t offset = 0;
+    for (TLineSpan& span : Lines) {
+        std::memcpy(packed.data() + offset, Buffer.data() + span.Offset, span.Length + StoreLineEnd.size());
+        span.Offset = offset;
+        offset += span.Length + StoreLineEnd.size();
+    }
+    Buffer = std::move(packed);
+    Size = offset;
+    LeftOverBytes = 0;
+}
+
+// --- The store ---
 
 TIniStore::TIniStore(std::string fileName)
     : FileName_(std::move(fileName))
@@ -16,10 +143,16 @@ TIniStore::TIniStore(std::string fileName)
 
 void TIniStore::SetText(std::string_view bytes)
 {
-    Sections_ = ReadStoreText(bytes);
-    FirstLine_.assign(Sections_.size(), {});
+    Sections_.clear();
+    ForEachStoreLine(
+        bytes,
+        [&](std::string_view name) {
+            Sections_.emplace_back();
+            Sections_.back().Name = name;
+        },
+        [&](std::string_view line) { Sections_.back().AppendLine(line); });
     for (size_t s = 0; s < Sections_.size(); ++s) {
-        FirstLine_[s].Reserve(Sections_[s].Lines.size());
+        Sections_[s].FirstLine.Reserve(Sections_[s].Lines.size());
         for (size_t i = 0; i < Sections_[s].Lines.size(); ++i)
             IndexLine(s, i);
     }
@@ -28,9 +161,9 @@ void TIniStore::SetText(std::string_view bytes)
 
 void TIniStore::IndexLine(size_t section, size_t line)
 {
-    const std::vector<std::string>& lines = Sections_[section].Lines;
-    if (const auto name = LineName(lines[line]))
-        FirstLine_[section].AddIfFirst(*name, line, [&](size_t at) { return *LineName(lines[at]); });
+    const TSection& s = Sections_[section];
+    if (const auto name = LineName(s.Line(line)))
+        Sections_[section].FirstLine.AddIfFirst(*name, line, [&](size_t at) { return s.NameOf(at); });
 }
 
 void TIniStore::IndexSections()
@@ -42,9 +175,21 @@ void TIniStore::IndexSections()
         FirstSection_.AddIfFirst(Sections_[i].Name, i, [&](size_t at) -> std::string_view { return Sections_[at].Name; });
 }
 
+size_t TIniStore::AppendSection(std::string_view name)
+{
+    // The spare is always empty: a section that was never there has no lines.
+    Sections_.push_back(std::move(Spare_));
+    Spare_.Clear();
+    TSection& section = Sections_.back();
+    section.Name = name;
+    const size_t at = Sections_.size() - 1;
+    FirstSection_.AddIfFirst(section.Name, at, [&](size_t s) -> std::string_view { return Sections_[s].Name; });
+    return at;
+}
+
 std::optional<size_t> TIniStore::FindSection(std::string_view section) const
 {
-    if (LastSection_ && section == LastSectionAsked_)
+    if (LastSection_ && SameBytes(section, LastSectionAsked_))
         return LastSection_;
     const auto found = FirstSection_.Find(section, [&](size_t at) -> std::string_view { return Sections_[at].Name; });
     if (found) {
@@ -56,8 +201,8 @@ std::optional<size_t> TIniStore::FindSection(std::string_view section) const
 
 std::optional<size_t> TIniStore::FindLine(size_t section, std::string_view name) const
 {
-    const std::vector<std::string>& lines = Sections_[section].Lines;
-    return FirstLine_[section].Find(name, [&](size_t at) { return *LineName(lines[at]); });
+    const TSection& s = Sections_[section];
+    return s.FirstLine.Find(name, [&](size_t at) { return s.NameOf(at); });
 }
 
 std::optional<std::string_view> TIniStore::FindValue(std::string_view section, std::string_view name) const
@@ -68,7 +213,7 @@ std::optional<std::string_view> TIniStore::FindValue(std::string_view section, s
     const auto line = FindLine(*s, name);
     if (!line)
         return std::nullopt;
-    const std::string_view text = Sections_[*s].Lines[*line];
+    const std::string_view text = Sections_[*s].Line(*line);
     return text.substr(LineName(text)->size() + 1);
 }
 
@@ -78,44 +223,39 @@ std::string TIniStore::ReadString(std::string_view section, std::string_view nam
     return std::string(FindValue(section, name).value_or(defaultValue));
 }
 
+size_t TIniStore::FindOrAppendSection(std::string_view name)
+{
+    const std::optional<size_t> found = FindSection(name);
+    return found ? *found : AppendSection(name);
+}
+
 void TIniStore::WriteString(std::string_view section, std::string_view name, std::string_view value)
 {
-    std::optional<size_t> s = FindSection(section);
-    if (!s) {
-        Sections_.push_back({std::string(section), std::move(SpareLines_)});
-        FirstLine_.push_back(std::move(SpareIndex_));
-        SpareLines_.clear();
-        SpareIndex_.Clear();
-        s = Sections_.size() - 1;
-        FirstSection_.AddIfFirst(Sections_[*s].Name, *s, [&](size_t at) -> std::string_view { return Sections_[at].Name; });
-    }
-    std::vector<std::string>& lines = Sections_[*s].Lines;
-    auto assignLine = [&](std::string& line) {
-        line.resize(name.size() + 1 + value.size());
-        char* at = line.data();
-        std::memcpy(at, name.data(), name.size());
-        at[name.size()] = '=';
-        std::memcpy(at + name.size() + 1, value.data(), value.size());
-    };
+    WriteLine(FindOrAppendSection(section), name, value);
+}
+
+void TIniStore::WriteLine(size_t s, std::string_view name, std::string_view value)
+{
+    TSection& lines = Sections_[s];
     // A key without "=" is the name of its line: one lookup finds the line or indexes the new
     // one, the common case of a game's thousands of writes.
-    if (name.find('=') == std::string_view::npos) {
-        const size_t position =
-            FirstLine_[*s].FindOrAdd(name, lines.size(), [&](size_t at) { return *LineName(lines[at]); });
-        if (position == lines.size())
-            lines.emplace_back();
-        assignLine(lines[position]);
+    if (!HasEqualsSign(name)) {
+        const size_t count = lines.Lines.size();
+        const size_t position = lines.FirstLine.FindOrAdd(name, count, [&](size_t at) { return lines.NameOf(at); });
+        if (position == count) {
+            lines.AppendLine(name, value);
+        } else {
+            lines.ReplaceLine(position, name, value);
+        }
         return;
     }
 
-    std::string line;
-    assignLine(line);
-    if (const auto found = FindLine(*s, name)) {
-        lines[*found] = std::move(line);
+    if (const auto line = FindLine(s, name)) {
+        lines.ReplaceLine(*line, name, value);
         return;
     }
-    lines.push_back(std::move(line));
-    IndexLine(*s, lines.size() - 1);
+    lines.AppendLine(name, value);
+    IndexLine(s, lines.Lines.size() - 1);
 }
 
 int32_t TIniStore::ReadInteger(std::string_view section, std::string_view name, int32_t defaultValue) const
@@ -131,9 +271,14 @@ bool TIniStore::ReadBool(std::string_view section, std::string_view name, bool d
 
 void TIniStore::WriteInteger(std::string_view section, std::string_view name, int32_t value)
 {
-    char text[12];  // "-2147483648"
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    WriteString(section, name, std::string_view(text, size_t(end - text)));
+    char text[IntegerTextSize];
+    WriteString(section, name, IntegerText(text, value));
+}
+
+void TIniStore::TLineWriter::WriteInteger(std::string_view name, int32_t value)
+{
+    char text[IntegerTextSize];
+    WriteString(name, IntegerText(text, value));
 }
 
 void TIniStore::EraseSection(std::string_view section)
@@ -141,19 +286,30 @@ void TIniStore::EraseSection(std::string_view section)
     const auto found = FindSection(section);
     if (!found)
         return;
-    const auto at = static_cast<std::ptrdiff_t>(*found);
-    SpareLines_ = std::move(Sections_[*found].Lines);
-    SpareLines_.clear();
-    SpareIndex_ = std::move(FirstLine_[*found]);
-    SpareIndex_.Clear();
-    Sections_.erase(Sections_.begin() + at);
-    FirstLine_.erase(FirstLine_.begin() + at);
+    Spare_ = std::move(Sections_[*found]);
+    Spare_.Clear();
+    Sections_.erase(Sections_.begin() + static_cast<std::ptrdiff_t>(*found));
     IndexSections();  // a later section of the same name is now the first
 }
 
 std::string TIniStore::Text() const
 {
-    return WriteStoreText(Sections_);
+    size_t size = 0;
+    for (const TSection& section : Sections_)
+        size += section.Name.size() + StoreSectionFrame + section.Size - section.LeftOverBytes;
+    std::string text;
+    text.reserve(size);
+    for (const TSection& section : Sections_) {
+        AppendSectionHeader(text, section.Name);
+        if (section.LeftOverBytes == 0) {
+            text += section.Bytes();
+        } else {
+            for (const TLineSpan& span : section.Lines)
+                text.append(section.Buffer, span.Offset, span.Length + StoreLineEnd.size());
+        }
+        AppendSectionEnd(text);
+    }
+    return text;
 }
 
 void TIniStore::UpdateFile() const

@@ -9,6 +9,13 @@
 // for every section name and, per section, for every line name (TFirstMatchIndex), so that a game file's 3600
 // keys are each found at once; the sections and lines themselves keep their order and every
 // duplicate, and are written back as they are.
+//
+// A section keeps its lines' texts in one buffer, each followed by its CRLF as in the file:
+// writing a line appends a few bytes instead of making a string, and a section whose lines lie
+// in the buffer in their order (one that was read, or written afresh) goes to the file in one
+// copy. A line replaced by a text of another length moves to the end of the buffer; the buffer
+// is packed again once more than half of it is such left-overs.
+
 
 #include "core/store/FirstMatchIndex.h"
 #include "core/store/StoreText.h"
@@ -43,6 +50,27 @@ public:
     // Removes the first section of that name with its lines; nothing when there is none.
     void EraseSection(std::string_view section);
 
+    // WriteString and WriteInteger to one section, many in a row, without finding the section
+    // again for each: a game writes its 3600 map lines so. The section is found, or appended,
+    // at the first write. A writer must not be used after an EraseSection or SetText.
+    class TLineWriter {
+    public:
+        TLineWriter(TIniStore& store, std::string_view section) : Store_(store), SectionName_(section) {}
+        void WriteString(std::string_view name, std::string_view value) { Store_.WriteLine(Section(), name, value); }
+        void WriteInteger(std::string_view name, int32_t value);
+
+    private:
+        size_t Section()
+        {
+            if (!Section_)
+                Section_ = Store_.FindOrAppendSection(SectionName_);
+            return *Section_;
+        }
+        TIniStore& Store_;
+        std::string SectionName_;
+        std::optional<size_t> Section_;  // once found
+    };
+
     // Replaces the content as if this text had been read from the file.
     void SetText(std::string_view bytes);
     // The content in the file layout, as UpdateFile writes it.
@@ -51,23 +79,58 @@ public:
     void UpdateFile() const;
 
 private:
+    struct TLineSpan {
+        size_t Offset;  // in the section's buffer
+        size_t Length;  // without the line end
+    };
+    struct TSection {
+        std::string Name;
+        // Every line's text and CRLF, and the left-overs of replaced lines, in the first Size
+        // bytes; the rest is room to grow, so that appending a line is a plain copy.
+        std::string Buffer;
+        size_t Size = 0;
+        std::vector<TLineSpan> Lines;
+        TFirstMatchIndex FirstLine;  // line name to its first line
+        size_t LeftOverBytes = 0;    // none: the lines fill the bytes one after another, in order
+
+        std::string_view Bytes() const { return {Buffer.data(), Size}; }
+        std::string_view Line(size_t line) const { return {Buffer.data() + Lines[line].Offset, Lines[line].Length}; }
+        std::string_view NameOf(size_t line) const { return *LineName(Line(line)); }
+        // Room for that many more bytes at the end, now counted in.
+        char* Extend(size_t count)
+        {
+            if (Buffer.size() - Size < count)
+                Grow(count);
+            char* at = Buffer.data() + Size;
+            Size += count;
+            return at;
+        }
+        void Grow(size_t count);
+        void Clear();
+        void AppendLine(std::string_view text);
+        void AppendLine(std::string_view name, std::string_view value);
+        void ReplaceLine(size_t line, std::string_view name, std::string_view value);
+        void Pack();
+    };
+
     // The value of the first matching line, a view into the store valid until the next change.
     std::optional<std::string_view> FindValue(std::string_view section, std::string_view name) const;
     std::optional<size_t> FindSection(std::string_view section) const;
     std::optional<size_t> FindLine(size_t section, std::string_view name) const;
     void IndexLine(size_t section, size_t line);
     void IndexSections();
+    size_t AppendSection(std::string_view name);
+    size_t FindOrAppendSection(std::string_view name);
+    void WriteLine(size_t section, std::string_view name, std::string_view value);
 
     std::string FileName_;
-    std::vector<TStoreSection> Sections_;
-    std::vector<TFirstMatchIndex> FirstLine_;  // per section: line name to its first line
-    TFirstMatchIndex FirstSection_;            // section name to its first section
+    std::vector<TSection> Sections_;
+    TFirstMatchIndex FirstSection_;  // section name to its first section
     // The last section found, as it was asked for: a game reads thousands of keys of one
     // section in a row. Cleared whenever sections move.
     mutable std::string LastSectionAsked_;
     mutable std::optional<size_t> LastSection_;
-    // The storage of the last erased section, emptied, for the next new section: a game
+    // The last erased section, emptied, its storage kept for the next new section: a game
     // erases its map and writes it anew on every save.
-    std::vector<std::string> SpareLines_;
-    TFirstMatchIndex SpareIndex_;
+    TSection Spare_;
 };

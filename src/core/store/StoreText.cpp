@@ -2,50 +2,43 @@
 
 std::vector<TStoreSection> ReadStoreText(std::string_view bytes)
 {
-    bytes = bytes.substr(0, bytes.find('\0'));
     std::vector<TStoreSection> sections;
-    TStoreSection* current = nullptr;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
-        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
-            ++start;
-
-        if (line.empty() || line.front() == ';')
-            continue;
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            sections.push_back({std::string(line.substr(1, line.size() - 2)), {}});
-            current = &sections.back();
-        } else if (current != nullptr) {
-            current->Lines.emplace_back(line);
-        }
-    }
+    ForEachStoreLine(
+        bytes, [&](std::string_view name) { sections.push_back({std::string(name), {}}); },
+        [&](std::string_view line) { sections.back().Lines.emplace_back(line); });
     return sections;
+}
+
+void AppendSectionHeader(std::string& text, std::string_view name)
+{
+    text += '[';
+    text += name;
+    text += ']';
+    text += StoreLineEnd;
+}
+
+void AppendSectionEnd(std::string& text)
+{
+    text += StoreLineEnd;
 }
 
 std::string WriteStoreText(const std::vector<TStoreSection>& sections)
 {
     size_t size = 0;
     for (const auto& section : sections) {
-        size += section.Name.size() + 6;
+        size += section.Name.size() + StoreSectionFrame;
         for (const auto& line : section.Lines)
-            size += line.size() + 2;
+            size += line.size() + StoreLineEnd.size();
     }
     std::string text;
     text.reserve(size);
     for (const auto& section : sections) {
-        text += '[';
-        text += section.Name;
-        text += "]\r\n";
+        AppendSectionHeader(text, section.Name);
         for (const auto& line : section.Lines) {
             text += line;
-            text += "\r\n";
+            text += StoreLineEnd;
         }
-        text += "\r\n";
+        AppendSectionEnd(text);
     }
     return text;
 }

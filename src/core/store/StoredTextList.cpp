@@ -153,3 +153,8 @@ void TStoredTextList::EraseSection(std::string_view section)
     Modified = true;
     Store("TStoredTextList::EraseSection").EraseSection(section);
 }
+
+TStoredTextList::TSectionWriter TStoredTextList::SectionWriter(std::string_view section)
+{
+    return TSectionWriter(*this, Store("TStoredTextList::SectionWriter"), section);
+}

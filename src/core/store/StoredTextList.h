@@ -11,6 +11,7 @@
 // Every read, write and EraseSection, and Save without a file name, need the store that Load
 // or Save with a file name creates; before that they raise.
 
+#include "core/store/BoolText.h"
 #include "core/store/IniStore.h"
 #include "core/store/MethodPointer.h"
 
@@ -57,6 +58,38 @@ public:
     void WriteInt(std::string_view section, std::string_view key, int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
     void EraseSection(std::string_view section);
+
+    // WriteInt, WriteBool and WriteText to one section, many in a row, each the same as the
+    // list's own write; the section is found once (TIniStore::TLineWriter). Raises, as a write
+    // does, without a store; must not be used after an EraseSection or a Load.
+    class TSectionWriter {
+    public:
+        void WriteInt(std::string_view key, int32_t value)
+        {
+            List_.Modified = true;
+            Lines_.WriteInteger(key, value);
+        }
+        void WriteBool(std::string_view key, bool value)
+        {
+            List_.Modified = true;
+            Lines_.WriteString(key, BoolToText(value));
+        }
+        void WriteText(std::string_view key, std::string_view text)
+        {
+            List_.Modified = true;
+            Lines_.WriteString(key, text);
+        }
+
+    private:
+        friend class TStoredTextList;
+        TSectionWriter(TStoredTextList& list, TIniStore& store, std::string_view section)
+            : List_(list), Lines_(store, section)
+        {
+        }
+        TStoredTextList& List_;
+        TIniStore::TLineWriter Lines_;
+    };
+    TSectionWriter SectionWriter(std::string_view section);
 
 private:
     TIniStore& Store(std::string_view function);

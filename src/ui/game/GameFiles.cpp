@@ -31,7 +31,7 @@ constexpr const char* NoSuchGameFile = "There is no such file";
 constexpr const char* NoGameInFile = "The file holds no game.";
 constexpr const char* PictureTooSmall = "The picture is too small for the pieces of the game.";
 
-// The key of a cell, "C" + n and the like, built in place: a game reads and writes 3600.
+// The keys of a cell, "C" + n and the like, built in place: a game reads and writes 3600.
 class CellKey {
 public:
     CellKey(const char* prefix, int32_t cellNumber)
@@ -40,6 +40,8 @@ public:
         std::memcpy(Text, prefix, length);
         Length = size_t(std::to_chars(Text + length, Text + sizeof Text, cellNumber).ptr - Text);
     }
+    // The same number after another prefix of the same length.
+    void SetPrefix(const char* prefix) { std::memcpy(Text, prefix, std::strlen(prefix)); }
     operator std::string_view() const { return {Text, Length}; }
 
 private:
@@ -173,15 +175,23 @@ void TMosavelForm::WriteGame(TStoredTextList& list)
 
     // No cell of an earlier, larger board may stay behind.
     list.EraseSection(Key::MapSection);
+    TStoredTextList::TSectionWriter map = list.SectionWriter(Key::MapSection);
     const int32_t columns = Board.ResultedColumns;
     for (int32_t r = 0; r < Board.ResultedRows; ++r)
         for (int32_t c = 0; c < columns; ++c) {
             const int32_t n = r * columns + c;
             const TMapCell& cell = Board.Map[c][r];
-            list.WriteInt(Key::MapSection, CellKey(Key::PieceColumnPrefix, n), cell.PieceColumn);
-            list.WriteInt(Key::MapSection, CellKey(Key::PieceRowPrefix, n), cell.PieceRow);
-            list.WriteBool(Key::MapSection, CellKey(Key::FlipHorizPrefix, n), cell.FlipHoriz);
-            list.WriteBool(Key::MapSection, CellKey(Key::FlipVertPrefix, n), cell.FlipVert);
+            // The number is written once for each pair of keys whose prefixes are alike long.
+            static_assert(std::string_view(Key::PieceColumnPrefix).size() == std::string_view(Key::PieceRowPrefix).size());
+            static_assert(std::string_view(Key::FlipHorizPrefix).size() == std::string_view(Key::FlipVertPrefix).size());
+            CellKey key(Key::PieceColumnPrefix, n);
+            map.WriteInt(key, cell.PieceColumn);
+            key.SetPrefix(Key::PieceRowPrefix);
+            map.WriteInt(key, cell.PieceRow);
+            CellKey flipKey(Key::FlipHorizPrefix, n);
+            map.WriteBool(flipKey, cell.FlipHoriz);
+            flipKey.SetPrefix(Key::FlipVertPrefix);
+            map.WriteBool(flipKey, cell.FlipVert);
         }
 }
 
