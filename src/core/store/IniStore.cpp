@@ -58,13 +58,37 @@ std::string_view IntegerText(char (&text)[IntegerTextSize], int32_t value)
     return {text, size_t(end - text)};
 }
 
+// Copies that many bytes; short ones as two overlapping fixed-size copies, which the
+// compiler makes plain moves, instead of a library call per piece of a line.
+inline void CopyBytes(char* to, const char* from, size_t count)
+{
+    const auto copyEnds = [&](auto piece) {
+        constexpr size_t size = sizeof piece;
+        std::memcpy(&piece, from, size);
+        decltype(piece) last;
+        std::memcpy(&last, from + count - size, size);
+        std::memcpy(to, &piece, size);
+        std::memcpy(to + count - size, &last, size);
+    };
+    if (count >= 8 && count <= 16)
+        copyEnds(uint64_t{});
+    else if (count >= 4 && count < 8)
+        copyEnds(uint32_t{});
+    else if (count >= 2 && count < 4)
+        copyEnds(uint16_t{});
+    else if (count == 1)
+        *to = *from;
+    else if (count > 16)
+        std::memcpy(to, from, count);
+}
+
 // "name=value" and the line end, at the given place.
 void PutLine(char* at, std::string_view name, std::string_view value)
 {
-    std::memcpy(at, name.data(), name.size());
+    CopyBytes(at, name.data(), name.size());
     at += name.size();
     *at++ = '=';
-    std::memcpy(at, value.data(), value.size());
+    CopyBytes(at, value.data(), value.size());
     std::memcpy(at + value.size(), StoreLineEnd.data(), StoreLineEnd.size());
 }
 }  // namespace

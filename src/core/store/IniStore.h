@@ -16,7 +16,6 @@
 // copy. A line replaced by a text of another length moves to the end of the buffer; the buffer
 // is packed again once more than half of it is such left-overs.
 
-
 #include "core/store/FirstMatchIndex.h"
 #include "core/store/StoreText.h"
 

@@ -31,17 +31,33 @@ constexpr const char* NoSuchGameFile = "There is no such file";
 constexpr const char* NoGameInFile = "The file holds no game.";
 constexpr const char* PictureTooSmall = "The picture is too small for the pieces of the game.";
 
-// The keys of a cell, "C" + n and the like, built in place: a game reads and writes 3600.
+// The key of a cell, "C" + n and the like, built in place: a game reads and writes 3600.
 class CellKey {
 public:
     CellKey(const char* prefix, int32_t cellNumber)
     {
         const size_t length = std::strlen(prefix);
+        if (length <= 2 && cellNumber >= 0 && cellNumber < 1000000) {
+            // Built in a register and stored at once: the store then reads the key in words,
+            // which a key stored byte by byte would make wait.
+            uint64_t digits = 0;  // the first digit in the lowest byte
+            size_t count = 0;
+            do {
+                digits = (digits << 8) | uint64_t('0' + cellNumber % 10);
+                cellNumber /= 10;
+                ++count;
+            } while (cellNumber != 0);
+            uint64_t word = 0;
+            for (size_t i = 0; i < length; ++i)
+                word |= uint64_t(static_cast<unsigned char>(prefix[i])) << (8 * i);
+            word |= digits << (8 * length);  // the last digit gathered, the first, is lowest
+            std::memcpy(Text, &word, sizeof word);
+            Length = length + count;
+            return;
+        }
         std::memcpy(Text, prefix, length);
         Length = size_t(std::to_chars(Text + length, Text + sizeof Text, cellNumber).ptr - Text);
     }
-    // The same number after another prefix of the same length.
-    void SetPrefix(const char* prefix) { std::memcpy(Text, prefix, std::strlen(prefix)); }
     operator std::string_view() const { return {Text, Length}; }
 
 private:
@@ -181,17 +197,10 @@ void TMosavelForm::WriteGame(TStoredTextList& list)
         for (int32_t c = 0; c < columns; ++c) {
             const int32_t n = r * columns + c;
             const TMapCell& cell = Board.Map[c][r];
-            // The number is written once for each pair of keys whose prefixes are alike long.
-            static_assert(std::string_view(Key::PieceColumnPrefix).size() == std::string_view(Key::PieceRowPrefix).size());
-            static_assert(std::string_view(Key::FlipHorizPrefix).size() == std::string_view(Key::FlipVertPrefix).size());
-            CellKey key(Key::PieceColumnPrefix, n);
-            map.WriteInt(key, cell.PieceColumn);
-            key.SetPrefix(Key::PieceRowPrefix);
-            map.WriteInt(key, cell.PieceRow);
-            CellKey flipKey(Key::FlipHorizPrefix, n);
-            map.WriteBool(flipKey, cell.FlipHoriz);
-            flipKey.SetPrefix(Key::FlipVertPrefix);
-            map.WriteBool(flipKey, cell.FlipVert);
+            map.WriteInt(CellKey(Key::PieceColumnPrefix, n), cell.PieceColumn);
+            map.WriteInt(CellKey(Key::PieceRowPrefix, n), cell.PieceRow);
+            map.WriteBool(CellKey(Key::FlipHorizPrefix, n), cell.FlipHoriz);
+            map.WriteBool(CellKey(Key::FlipVertPrefix, n), cell.FlipVert);
         }
 }
 
