@@ -1,7 +1,8 @@
 // Start-up: from spawning the process to the first paint of its window, offscreen, for the game
 // and for the least Qt Widgets program that shows one window; and, to tell the toolkit's share
-// from the game's, for a bare main window with a menu bar and a line of text. The first-paint
-// probe, preloaded into each, ends the process right after that paint.
+// from the game's, for bare main windows of the game's size, one with a menu bar and a line of
+// text and one with only the line of text. The first-paint probe, preloaded into each, ends
+// the process right after that paint.
 #include "support/BenchEnvironment.h"
 #include "support/ChildProcess.h"
 
@@ -33,6 +34,11 @@ BENCHMARK_CAPTURE(StartUntilFirstPaint, EmptyWindow, std::string("EmptyWindow"))
 
 BENCHMARK_CAPTURE(StartUntilFirstPaint, MenuWindow, std::string("MenuWindow"))
     ->Name("Startup/MenuWindow")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(StartUntilFirstPaint, TextWindow, std::string("TextWindow"))
+    ->Name("Startup/TextWindow")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -210,7 +210,7 @@ TEST_F(GameWindow, menu_items_have_their_captions_places_and_shortcuts)
 
 TEST_F(GameWindow, dialogs_open_in_the_pictures_and_games_folders_with_their_filters)
 {
-    EXPECT_FALSE(form->PictureExtensions.empty());
+    EXPECT_FALSE(form->GetPictureExtensions().empty());
     EXPECT_EQ(form->LoadPictureDialog->Filter, "Picture (" + form->PictureExtensions + ")|" + form->PictureExtensions);
     EXPECT_EQ(form->LoadGameDialog->Filter, "Mosavel game (*.mvg)|*.mvg");
     EXPECT_EQ(form->SaveGameDialog->Filter, form->LoadGameDialog->Filter);
@@ -229,8 +229,10 @@ TEST_F(GameWindow, load_picture_opens_its_dialog_with_the_current_picture_and_lo
 {
     const std::string picture = WritePicture("Lake.png", GradientPicture(320, 240));
     QString shownFolder;
+    QStringList shownFilters;
     answerFileDialog = [&](QFileDialog* dialog) {
         shownFolder = dialog->directory().absolutePath();
+        shownFilters = dialog->nameFilters();
         dialog->selectFile(QString::fromStdString(picture));
         QMetaObject::invokeMethod(dialog, "accept");
     };
@@ -238,6 +240,9 @@ TEST_F(GameWindow, load_picture_opens_its_dialog_with_the_current_picture_and_lo
     form->LoadPictureMenuClick();
     EXPECT_EQ(fileDialogsShown, 1);
     EXPECT_EQ(shownFolder, folder.path());
+    // The decoders' patterns are worked out at the first need, before the dialog shows them.
+    ASSERT_EQ(shownFilters.size(), 1);
+    EXPECT_TRUE(shownFilters[0].startsWith("Picture (") && shownFilters[0].contains("*.png")) << shownFilters[0].toStdString();
     EXPECT_EQ(form->PictureTitle, picture);
     EXPECT_EQ(form->windowTitle(), "Mosavel");
     EXPECT_EQ(form->TipsLabel->text(), RandomizeTip);

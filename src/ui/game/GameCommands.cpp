@@ -96,7 +96,7 @@ void TMosavelForm::LoadGameFromPicture(const std::string& fileName)
 {
     ReportAtTop("TMosavelForm::LoadGameFromPicture", "Failed to load game.", [&] {
         // Another kind of file, a game picked in the picture dialog say, is passed over.
-        if (!MatchesSpec(fileName, PictureExtensions))
+        if (!MatchesSpec(fileName, GetPictureExtensions()))
             return;
         LoadPicture(fileName, true);
         const std::string gameName = GameNameFor(fileName);
@@ -112,6 +112,7 @@ void TMosavelForm::LoadGameFromPicture(const std::string& fileName)
 void TMosavelForm::LoadPictureMenuClick()
 {
     ReportAtTop("TMosavelForm::LoadPictureMenuClick", "Failed to load file.", [&] {
+        GetPictureExtensions();
         LoadPictureDialog->FileName = PictureTitle;
         if (LoadPictureDialog->Execute())
             LoadGameFromPicture(LoadPictureDialog->FileName);
@@ -134,7 +135,7 @@ void TMosavelForm::OpenPictureInShell()
     // A game file can name any path as its picture: the desktop is handed only an existing
     // file that is a picture by its name, never a program or a folder to open.
     const QFileInfo file(QString::fromStdString(PictureTitle));
-    if (!file.isFile() || !MatchesSpec(PictureTitle, PictureExtensions))
+    if (!file.isFile() || !MatchesSpec(PictureTitle, GetPictureExtensions()))
         Raise("TMosavelForm::OpenPictureInShell", "Failed to run file.", PictureTitle, {},
               file.exists() ? 0 : 2 /* file not found */);
     RunFile(PictureTitle, {}, {}, true, false);
@@ -226,7 +227,7 @@ QStringList TMosavelForm::PictureFilesIn(const QMimeData* data) const
     if (!data || !data->hasUrls())
         return files;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile() && MatchesSpec(url.toLocalFile().toStdString(), PictureExtensions))
+        if (url.isLocalFile() && MatchesSpec(url.toLocalFile().toStdString(), GetPictureExtensions()))
             files << url.toLocalFile();
     return files;
 }

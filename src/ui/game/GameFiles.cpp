@@ -262,7 +262,7 @@ void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
         const int32_t storedRows = Board.ResultedRows;
         // The board state now holds the file's game, so it needs its picture: without one
         // the board would show the file's map cut from the previous picture.
-        if (!MatchesSpec(PictureTitle, PictureExtensions))
+        if (!MatchesSpec(PictureTitle, GetPictureExtensions()))
             Raise("TMosavelForm::LoadGameFrom", PictureFailure::UnknownFormat, PictureTitle);
         if (KindOfPath(PictureTitle) == TPathKind::Other)
             Raise("TMosavelForm::LoadGameFrom", PictureFailure::CannotOpen, PictureTitle);

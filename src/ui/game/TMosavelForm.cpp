@@ -104,14 +104,21 @@ TMosavelForm::TMosavelForm(QWidget* owner)
     RowsCountComboBox->setCurrentText(QString::number(DefaultGridCount));
 
     PictureTitle = IncludeBackslash(GetPicturesPath()) + "*";
-    PictureExtensions = GetPictureExtensionsAsFilter();
-    LoadPictureDialog->Filter = "Picture (" + PictureExtensions + ")|" + PictureExtensions;
 
     LoadGameDialog->Filter = std::string("Mosavel game (") + GameFilePattern + ")|" + GameFilePattern;
     LoadGameDialog->FileName = GetGamesFolder() + GameFilePattern;
     SaveGameDialog->Filter = LoadGameDialog->Filter;
     SaveGameDialog->FileName = LoadGameDialog->FileName;
     LastGameTitle = LoadGameDialog->FileName;
+}
+
+const std::string& TMosavelForm::GetPictureExtensions() const
+{
+    if (PictureExtensions.empty()) {
+        PictureExtensions = GetPictureExtensionsAsFilter();
+        LoadPictureDialog->Filter = "Picture (" + PictureExtensions + ")|" + PictureExtensions;
+    }
+    return PictureExtensions;
 }
 
 TMosavelForm::~TMosavelForm()

@@ -99,7 +99,11 @@ public:
     int32_t PieceHeight = 0;
     std::string PictureTitle;
     std::string LastGameTitle;
-    std::string PictureExtensions;
+    // The picture patterns of the installed decoders, as a filter; empty until first needed.
+    mutable std::string PictureExtensions;
+    // Fills PictureExtensions and the picture dialog's filter at the first call: asking the
+    // MIME database and every decoder for their patterns costs more than building the window.
+    const std::string& GetPictureExtensions() const;
 
     // --- Layout (window drawing and layout) ---
     // Sizes and centres the window on the screen's work area and lays out the panes.
