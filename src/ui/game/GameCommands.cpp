@@ -112,7 +112,7 @@ void TMosavelForm::LoadGameFromPicture(const std::string& fileName)
 void TMosavelForm::LoadPictureMenuClick()
 {
     ReportAtTop("TMosavelForm::LoadPictureMenuClick", "Failed to load file.", [&] {
-        GetPictureExtensions();
+        GetPictureExtensions();  // sets the dialog's filter at its first use
         LoadPictureDialog->FileName = PictureTitle;
         if (LoadPictureDialog->Execute())
             LoadGameFromPicture(LoadPictureDialog->FileName);
