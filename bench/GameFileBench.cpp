@@ -13,6 +13,7 @@
 #include "support/BenchEnvironment.h"
 #include "support/BenchPictures.h"
 #include "support/GameWindow.h"
+#include "support/SettingsReads.h"
 
 #include "core/error/UserDialogs.h"
 #include "core/store/StoredTextList.h"
@@ -44,19 +45,6 @@ void LoadReadGame(benchmark::State& state)
             break;
         }
     state.counters["Cells"] = form.Board.ResultedColumns * form.Board.ResultedRows;
-}
-
-int32_t SettingsInt(const QSettings& settings, const QString& key, int32_t minimum, int32_t maximum, int32_t value)
-{
-    bool ok = false;
-    const int32_t read = settings.value(key).toInt(&ok);
-    return ok && read >= minimum && read <= maximum ? read : value;
-}
-
-bool SettingsBool(const QSettings& settings, const QString& key, bool value)
-{
-    return settings.value(key, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE")).toString() ==
-           QLatin1String("TRUE");
 }
 
 void QSettingsReads(benchmark::State& state)

@@ -3,6 +3,8 @@
 // same sections and lines. Prints the ratios; the list should take at most a fifth of the
 // QSettings time.
 
+#include "support/SettingsReads.h"
+
 #include "core/store/BoolText.h"
 #include "core/store/StoreFile.h"
 #include "core/store/StoreText.h"
@@ -137,19 +139,6 @@ void BM_StoredTextList(benchmark::State& state)
 }
 
 // ---- QSettings doing the same reads
-
-int32_t SettingsInt(const QSettings& settings, const QString& key, int32_t minimum, int32_t maximum, int32_t value)
-{
-    bool ok = false;
-    const int32_t read = settings.value(key).toInt(&ok);
-    return ok && read >= minimum && read <= maximum ? read : value;
-}
-
-bool SettingsBool(const QSettings& settings, const QString& key, bool value)
-{
-    return settings.value(key, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE")).toString() ==
-           QLatin1String("TRUE");
-}
 
 void BM_QSettings(benchmark::State& state)
 {

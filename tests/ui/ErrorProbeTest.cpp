@@ -1,5 +1,7 @@
 // Runs the probe program, a real process with the application object and the error dialog.
 
+#include "support/UserFolders.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,7 +24,7 @@ ProbeRun RunProbe(const QStringList& arguments, bool throughWidgets = false)
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+    for (const char* name : UserFolderVariables)
         environment.insert(name, home.path());
     if (throughWidgets) {
         const QString options = environment.value("ASAN_OPTIONS");

@@ -1,5 +1,6 @@
 #include "GameFileFixture.h"
 
+#include "support/UserFolders.h"
 #include "ui/game/GameFilesDirectory.h"
 
 #include <QCheckBox>
@@ -22,9 +23,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                 "XDG_RUNTIME_DIR"})
-            qputenv(name, home.path().toUtf8());
+        PointUserFoldersAt(home.path().toStdString());
         QDir(home.path()).mkdir("program");
         RunProgramDirectory = home.filePath("program").toStdString() + "/";
         SetGameFilesDirectory(RunProgramDirectory);

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,23 +35,30 @@ TMapCell ShiftedCell(int n)
     return {piece % 7, piece / 7, n % 3 == 1, n % 2 == 1};
 }
 
+// The four map lines of each of the 28 cells of a 7 x 4 game, as the game writes them.
+QByteArray MapLines(const std::function<TMapCell(int)>& cellAt)
+{
+    QByteArray lines;
+    for (int n = 0; n < 28; ++n) {
+        const TMapCell cell = cellAt(n);
+        lines += QString("C%1=%2\r\nR%1=%3\r\nFH%1=%4\r\nFV%1=%5\r\n")
+                     .arg(n)
+                     .arg(cell.PieceColumn)
+                     .arg(cell.PieceRow)
+                     .arg(Bool(cell.FlipHoriz))
+                     .arg(Bool(cell.FlipVert))
+                     .toLatin1();
+    }
+    return lines;
+}
+
 // A game file as the game writes it, with lines to add to each section.
 QByteArray GameText(const std::string& picture, const QByteArray& settingsExtra = {}, const QByteArray& mapExtra = {})
 {
     QByteArray text = "[MosavelGame]\r\nColumnsCount=7\r\nRowsCount=7\r\nLightGrid=FALSE\r\nPictureTitle=";
     text += QByteArray::fromStdString(picture);
     text += "\r\nResultedColumns=7\r\nResultedRows=4\r\nMovesCount=12\r\nWrongMoves=3\r\n" + settingsExtra + "\r\n[Map]\r\n";
-    for (int n = 0; n < 28; ++n) {
-        const TMapCell cell = ShiftedCell(n);
-        text += QString("C%1=%2\r\nR%1=%3\r\nFH%1=%4\r\nFV%1=%5\r\n")
-                    .arg(n)
-                    .arg(cell.PieceColumn)
-                    .arg(cell.PieceRow)
-                    .arg(Bool(cell.FlipHoriz))
-                    .arg(Bool(cell.FlipVert))
-                    .toLatin1();
-    }
-    return text + mapExtra + "\r\n";
+    return text + MapLines(ShiftedCell) + mapExtra + "\r\n";
 }
 
 void ExpectShiftedMap(const TPieceMap& board)
@@ -94,16 +102,7 @@ TEST_F(GameFile, a_saved_7_by_4_game_has_the_documented_layout_and_loads_back_wh
     QByteArray expected = "[MosavelGame]\r\nColumnsCount=7\r\nRowsCount=7\r\nLightGrid=FALSE\r\nPictureTitle=" +
                           QByteArray::fromStdString(picture) +
                           "\r\nResultedColumns=7\r\nResultedRows=4\r\nMovesCount=12\r\nWrongMoves=3\r\n\r\n[Map]\r\n";
-    for (int n = 0; n < 28; ++n) {
-        const TMapCell& cell = saved.Board.Map[n % 7][n / 7];
-        expected += QString("C%1=%2\r\nR%1=%3\r\nFH%1=%4\r\nFV%1=%5\r\n")
-                        .arg(n)
-                        .arg(cell.PieceColumn)
-                        .arg(cell.PieceRow)
-                        .arg(Bool(cell.FlipHoriz))
-                        .arg(Bool(cell.FlipVert))
-                        .toLatin1();
-    }
+    expected += MapLines([&](int n) { return saved.Board.Map[n % 7][n / 7]; });
     expected += "\r\n";
     const QByteArray written = ReadFile(game);
     EXPECT_EQ(written, expected);

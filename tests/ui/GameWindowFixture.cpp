@@ -1,6 +1,7 @@
 #include "GameWindowFixture.h"
 
 #include "core/math/Random.h"
+#include "support/UserFolders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,9 +18,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                 "XDG_RUNTIME_DIR"})
-            qputenv(name, home.path().toUtf8());
+        PointUserFoldersAt(home.path().toStdString());
     }
 
 private:

@@ -1,4 +1,6 @@
 // The real program: a second start ends at once, silently, and leaves the first one running.
+#include "support/UserFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,7 @@ QProcessEnvironment GameEnvironment(const QString& home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+    for (const char* name : UserFolderVariables)
         environment.insert(name, home);
     return environment;
 }
