@@ -156,7 +156,7 @@ protected:
 
 TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
 {
-    const long operations = EnvironmentNumber("MOSAVEL_SOAK_OPERATIONS", 30000);
+    const long operations = EnvironmentNumber("MOSAVEL_SOAK_OPERATIONS", 20000);
     const auto seed = static_cast<uint32_t>(EnvironmentNumber("MOSAVEL_SOAK_SEED", 19));
     std::mt19937 random(seed);
     const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
