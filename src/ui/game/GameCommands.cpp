@@ -10,6 +10,7 @@
 #include "platform/Program.h"
 #include "platform/Shell.h"
 #include "ui/app/OpenerFailures.h"
+#include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/help/HelpWindow.h"
 
@@ -54,7 +55,7 @@ std::string GameNameFor(const std::string& pictureFileName)
 
 void TMosavelForm::SetHelpFile()
 {
-    SetApplicationHelpFile(QString::fromStdString(IncludeBackslash(GetProgramDirectory()) + "Help.hlp"));
+    SetApplicationHelpFile(QString::fromStdString(GetGameSharedDirectory() + "Help.hlp"));
 }
 
 void TMosavelForm::SetTips(const std::string& text)
