@@ -9,8 +9,12 @@ set(linux_source ${CMAKE_SOURCE_DIR}/data/linux)
 set(linux_build ${CMAKE_BINARY_DIR}/linux)
 
 find_package(Qt6 REQUIRED COMPONENTS Svg)
+# The icons' SVG text, which the thumbnailer draws too.
+add_library(game_icons STATIC ${CMAKE_SOURCE_DIR}/src/thumbnailer/GameIcons.cpp)
+target_include_directories(game_icons PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(game_icons PUBLIC Qt6::Core)
 add_executable(DrawIcons ${linux_source}/DrawIcons.cpp)
-target_link_libraries(DrawIcons PRIVATE Qt6::Gui Qt6::Svg)
+target_link_libraries(DrawIcons PRIVATE game_icons Qt6::Gui Qt6::Svg)
 
 set(icon_sizes 16 22 24 32 48 64 128 256 512)
 set(icon_names mosavel application-x-mosavel-game)
