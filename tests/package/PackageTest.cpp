@@ -7,6 +7,7 @@
 // Installing changes the machine: that part runs only as root, one run at a time (a lock
 // file), and never when a mosavel package was installed before the test began.
 #include "../e2e/Desktop.h"
+#include "../e2e/SavedGame.h"
 #include "../e2e/ToolRun.h"
 #include "../e2e/VirtualDisplay.h"
 
@@ -43,22 +44,6 @@ QString PackagePath()
 QProcessEnvironment Plain()
 {
     return QProcessEnvironment::systemEnvironment();
-}
-
-// A game file of two rows of three cells, two pieces swapped and one mirrored, on the picture.
-QByteArray GameFileText(const QString& picture)
-{
-    QByteArray text = "[MosavelGame]\r\nColumnsCount=7\r\nRowsCount=7\r\nLightGrid=0\r\nPictureTitle=" +
-                      picture.toUtf8() + "\r\nResultedColumns=3\r\nResultedRows=2\r\nMovesCount=4\r\nWrongMoves=1\r\n\r\n[Map]\r\n";
-    const int pieces[] = {1, 0, 2, 3, 4, 5};
-    for (int n = 0; n < 6; ++n)
-        text += QString("C%1=%2\r\nR%1=%3\r\nFH%1=%4\r\nFV%1=0\r\n")
-                    .arg(n)
-                    .arg(pieces[n] % 3)
-                    .arg(pieces[n] / 3)
-                    .arg(n == 4 ? 1 : 0)
-                    .toUtf8();
-    return text;
 }
 
 // The Exec line of a group of the installed launcher, split as the desktop splits it (the
@@ -283,12 +268,12 @@ TEST(Package, installed_game_opens_saved_games_and_leaves_nothing_behind)
     ASSERT_TRUE(home.Problem.isEmpty()) << home.Problem.toStdString();
     const QString first = home.Path("First.mvg");
     const QString second = home.Path("Second game.mvg");
-    ASSERT_TRUE(home.WriteFile("First.mvg", GameFileText("/usr/share/mosavel/Pictures/Sunset.png")));
-    ASSERT_TRUE(home.WriteFile("Second game.mvg", GameFileText("/usr/share/mosavel/Pictures/Tiles.png")));
+    ASSERT_TRUE(home.WriteFile("First.mvg", SavedGameText("/usr/share/mosavel/Pictures/Sunset.png")));
+    ASSERT_TRUE(home.WriteFile("Second game.mvg", SavedGameText("/usr/share/mosavel/Pictures/Tiles.png")));
 
     // The file type by its content alone, as a file manager finds it for a file without the
     // extension.
-    ASSERT_TRUE(home.WriteFile("renamed", GameFileText("/usr/share/mosavel/Pictures/Sunset.png")));
+    ASSERT_TRUE(home.WriteFile("renamed", SavedGameText("/usr/share/mosavel/Pictures/Sunset.png")));
     if (!FindProgram("gio").isEmpty()) {
         const TToolResult type = RunTool("gio", {"info", "-a", "standard::content-type", home.Path("renamed")}, Plain());
         EXPECT_TRUE(type.Output.contains("application/x-mosavel-game")) << type.Output.toStdString();
