@@ -2,6 +2,7 @@
 // ends), then the application object, the installer window or the game window with the error
 // dialog, the message loop, and a last report of whatever failure is still carried.
 #include "core/error/Protocol.h"
+#include "platform/FileReplacement.h"
 #include "platform/Program.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/InstanceHandOff.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TMosavelForm> mainWindow;
     std::unique_ptr<TInstanceHandOff> handOff;
     QtMessageBoxes messageBoxes;
+    InstallPlatformFileReplacement();
     ReportAtTop("WinMain", "Failed to perform.", [&] {
         application.emplace(argc, argv);
         QApplication::setApplicationName(ProgramTitle);
