@@ -1,5 +1,6 @@
 // The board, the original picture and the backup hold the screen's device pixels. ctest runs
 // these tests at QT_SCALE_FACTOR 1, 1.5 and 2 (test_ui_scale_1_5, test_ui_scale_2).
+#include "DeviceSamples.h"
 #include "GameWindowFixture.h"
 
 #include "core/math/Random.h"
@@ -11,6 +12,8 @@
 #include <cstdlib>
 
 using namespace GameWindowTest;
+using DeviceSamples::Device;
+using DeviceSamples::Near;
 
 namespace {
 double ExpectedScale()
@@ -18,17 +21,6 @@ double ExpectedScale()
     bool ok = false;
     const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
     return ok ? scale : 1.0;
-}
-
-int Device(int logical, double scale)
-{
-    return int(std::floor(logical * scale + 0.5));
-}
-
-bool Near(QRgb a, QRgb b, int tolerance)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 class DevicePixels : public GameWindow {
@@ -115,26 +107,11 @@ TEST_F(DevicePixels, shuffled_pieces_show_their_pixels_mirrored_as_their_flags_s
     form->AllowFlipCheckBox->setChecked(true);
     SeedRandom(7);
     form->RandomizeMenuClick();
-    const QImage& board = BoardPixels();
-    const QImage& backup = BackupPixels();
-    const int pw = form->PieceWidth, ph = form->PieceHeight;
     int mirrored = 0;
     for (int r = 0; r < form->Board.ResultedRows; ++r)
-        for (int c = 0; c < form->Board.ResultedColumns; ++c) {
-            const TMapCell& cell = form->Board.Map[c][r];
-            const bool home = form->Board.IsPieceInPlace(c, r);
-            const bool fh = cell.FlipHoriz && !home, fv = cell.FlipVert && !home;
-            mirrored += fh || fv;
-            // Samples a quarter in from the corners: a mirrored piece shows the far quarter.
-            for (const auto& [qx, qy] : {std::pair{1, 1}, std::pair{3, 1}, std::pair{1, 3}, std::pair{3, 3}}) {
-                const int dx = pw * qx / 4, dy = ph * qy / 4;
-                const QRgb shown = board.pixel(Device(c * pw + dx, scale), Device(r * ph + dy, scale));
-                const int sx = cell.PieceColumn * pw + (fh ? pw - 1 - dx : dx);
-                const int sy = cell.PieceRow * ph + (fv ? ph - 1 - dy : dy);
-                const QRgb expected = backup.pixel(Device(sx, scale), Device(sy, scale));
-                ASSERT_TRUE(Near(shown, expected, 4)) << "cell " << c << "," << r << " sample " << qx << "," << qy;
-            }
-        }
+        for (int c = 0; c < form->Board.ResultedColumns; ++c)
+            mirrored += !form->Board.IsPieceInPlace(c, r) && (form->Board.Map[c][r].FlipHoriz || form->Board.Map[c][r].FlipVert);
+    EXPECT_EQ(DeviceSamples::CellsNotShowingTheirPieces(*form), "");
     EXPECT_GT(mirrored, 0);
 }
 

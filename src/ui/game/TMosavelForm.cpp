@@ -77,7 +77,7 @@ QGroupBox* NewGroupBox(QWidget* parent, const char* name, const QString& caption
 TMosavelForm::TMosavelForm(QWidget* owner)
     : QMainWindow(owner,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                      Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     MosavelForm = this;
     CreateControls();
@@ -110,6 +110,7 @@ TMosavelForm::TMosavelForm(QWidget* owner)
     SaveGameDialog->Filter = LoadGameDialog->Filter;
     SaveGameDialog->FileName = LoadGameDialog->FileName;
     LastGameTitle = LoadGameDialog->FileName;
+    SetUpWindowSizing();
 }
 
 const std::string& TMosavelForm::GetPictureExtensions() const

@@ -114,6 +114,20 @@ public:
     // The client size the layout works with: the window less its frame and menu bar.
     QSize ClientSize() const;
 
+    // --- Any window size (WindowResizing.cpp) ---
+    // Lays the panes out for the client area's present size; the pictures keep theirs until
+    // the re-fit.
+    void LayOutPanes();
+    // Shrinks and moves the framed window into the work area when it does not fit it.
+    void FitIntoWorkArea(const QRect& workArea);
+    // The board and the original picture fitted anew to their panes with the same grid and the
+    // same map: one decode. Run once the size has stopped changing (RefitDelay after the last
+    // change).
+    void RefitPicture();
+    bool RefitPending() const;
+    static constexpr int RefitDelay = 250;  // milliseconds without a size change
+    QAction* FullScreenAction = nullptr;    // F11
+
     // --- Board drawing ---
     void DrawPiece(int32_t pieceColumn, int32_t pieceRow, int32_t cellColumn, int32_t cellRow,
                    bool flipHoriz, bool flipVert) override;
@@ -199,6 +213,7 @@ public:
     std::unique_ptr<TStoredTextList> GameList = NewGameList();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -230,7 +245,17 @@ private:
     void TakeGameSnapshot(TGameSnapshot& snapshot) const;
     void RestoreGameSnapshot(TGameSnapshot& snapshot);
 
+    void SetUpWindowSizing();
+    void FollowFrame();
+
     int DragCount = 0;
+    class QTimer* RefitTimer = nullptr;
+    QMargins KnownFrame;            // the frame margins the window was last laid out with
+    QRect ArrangedWorkArea;         // the work area of the last ArrangeControls
+    QSize ArrangedSize;             // the window's size as the arrangement asked for it
+    bool SizedByPlayer = false;     // resized, maximised or full screen since the arrangement
+    // The board whose re-fit failed (reported once): no new attempt until the next picture.
+    const TBitmapImage* RefitFailedBoard = nullptr;
 };
 
 // The one game window of the running program; nullptr outside the game.
