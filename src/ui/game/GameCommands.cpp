@@ -68,6 +68,7 @@ void TMosavelForm::ShowMovesCount()
     SetLabelText(RemainingCountLabel, RemainingCountText(remaining));
     if (remaining == 0)
         SetTips(StartTip);
+    AfterCountersShown(remaining);
 }
 
 void TMosavelForm::ShowWrongMoves()

@@ -111,6 +111,7 @@ TMosavelForm::TMosavelForm(QWidget* owner)
     SaveGameDialog->FileName = LoadGameDialog->FileName;
     LastGameTitle = LoadGameDialog->FileName;
     SetUpWindowSizing();
+    SetUpKeyboardPlay();
 }
 
 const std::string& TMosavelForm::GetPictureExtensions() const

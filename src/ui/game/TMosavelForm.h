@@ -163,6 +163,18 @@ public:
     // How many drags the board began (a drag returns at once where the platform has none).
     int DragsBegun() const { return DragCount; }
 
+    // --- Keyboard play and accessibility (KeyboardPlay.cpp) ---
+    // Arrows move the cell cursor on the board, Enter picks up the piece under it and drops it
+    // on the cursor's cell, H and V mirror it, M marks the cell, Escape drops nothing.
+    void KeyboardPlayKey(int key);
+    int32_t CursorColumn = 0;
+    int32_t CursorRow = 0;
+    bool CarryingPiece = false;
+    // The cell cursor's widget over the board; shown once a key of keyboard play was used.
+    QWidget* CellCursor = nullptr;
+    // Called by ShowMovesCount: announces a changed remaining count.
+    void AfterCountersShown(int32_t remaining);
+
     // --- Texts and commands ---
     void SetTips(const std::string& text);
     void ShowMovesCount() override;
@@ -246,6 +258,10 @@ private:
     void RestoreGameSnapshot(TGameSnapshot& snapshot);
 
     void SetUpWindowSizing();
+    void SetUpKeyboardPlay();
+    bool KeyboardPlayEvent(QObject* watched, QEvent* event);
+    void NameImageForAccessibility(TBitmapImage* image);
+    QString AnnouncedRemaining;
     void FollowFrame();
 
     int DragCount = 0;

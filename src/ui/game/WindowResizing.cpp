@@ -49,6 +49,8 @@ bool TMosavelForm::RefitPending() const
 
 bool TMosavelForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (KeyboardPlayEvent(watched, event))
+        return QMainWindow::eventFilter(watched, event);
     if (watched == ClientArea && event->type() == QEvent::Resize) {
         const QSize boardPane = PuzzlePictureGroupBox->size();
         const QSize originalPane = OriginalPictureGroupBox->size();
