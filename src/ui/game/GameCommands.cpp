@@ -9,6 +9,7 @@
 #include "core/path/PathText.h"
 #include "platform/Program.h"
 #include "platform/Shell.h"
+#include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/help/HelpWindow.h"
 
@@ -53,7 +54,7 @@ std::string GameNameFor(const std::string& pictureFileName)
 
 void TMosavelForm::SetHelpFile()
 {
-    SetApplicationHelpFile(QString::fromStdString(IncludeBackslash(GetProgramDirectory()) + "Help.hlp"));
+    SetApplicationHelpFile(QString::fromStdString(GetGameSharedDirectory() + "Help.hlp"));
 }
 
 void TMosavelForm::SetTips(const std::string& text)

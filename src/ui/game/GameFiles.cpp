@@ -215,7 +215,7 @@ std::unique_ptr<TStoredTextList> TMosavelForm::NewGameList()
 
 std::string TMosavelForm::OptionsFilePath()
 {
-    return GetGameFilesDirectory() + OptionsFileName;
+    return GetGameConfigDirectory() + OptionsFileName;
 }
 
 void TMosavelForm::LoadOptions()

@@ -35,7 +35,7 @@ struct TGameSnapshot;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
-// The games folder beside the program, with a trailing delimiter.
+// The games folder in the game's files folder, with a trailing delimiter.
 std::string GetGamesFolder();
 // True for the game files' extension ".mvg", in any letter case.
 bool IsGameFile(const std::string& extension);
@@ -216,7 +216,7 @@ public:
     void WriteOptions(TStoredTextList& list);
     void ReadGame(TStoredTextList& list);
     void WriteGame(TStoredTextList& list);
-    // "Mosavel.ini" beside the program.
+    // "Mosavel.ini" in the options file's folder (GetGameConfigDirectory).
     static std::string OptionsFilePath();
 
     // The options file's list, made by LoadOptions in BeforeRun, and the game files' list,
