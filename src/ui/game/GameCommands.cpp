@@ -201,7 +201,7 @@ void TMosavelForm::GameWallpapersMenuClick()
 
 void TMosavelForm::HelpMenuClick()
 {
-    ShowHelpTopic(GameWindowHelpContext);
+    ShowHelpTopic(GameWindowHelpContext, this);
 }
 
 void TMosavelForm::LightGridCheckBoxClick()

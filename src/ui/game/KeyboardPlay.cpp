@@ -67,6 +67,8 @@ private:
     TMosavelForm& Form;
 };
 
+constexpr const char* KeyboardPlayProperty = "MosavelKeyboardPlay";
+
 struct TPlayKey {
     const char* name;
     QKeySequence sequence;
@@ -93,10 +95,18 @@ void TMosavelForm::SetUpKeyboardPlay()
         action->setObjectName(key.name);
         action->setShortcut(key.sequence);
         action->setEnabled(false);
+        action->setProperty(KeyboardPlayProperty, true);
         const int code = key.sequence[0].key();
         connect(action, &QAction::triggered, this, [this, code] { KeyboardPlayKey(code); });
         addAction(action);
     }
+
+    // F1: the help topic of the game window, as the Help menu shows it.
+    auto* help = new QAction(this);
+    help->setObjectName("HelpKeyAction");
+    help->setShortcut(Qt::Key_F1);
+    connect(help, &QAction::triggered, this, [this] { HelpMenuClick(); });
+    addAction(help);
 
     PuzzlePictureGroupBox->setAccessibleName("Board");
     PuzzlePictureGroupBox->setAccessibleDescription(
@@ -158,7 +168,7 @@ bool TMosavelForm::KeyboardPlayEvent(QObject* watched, QEvent* event)
         NameImageForAccessibility(static_cast<TBitmapImage*>(watched));
         const bool playing = ImagesVisible();
         for (QAction* action : actions())
-            if (action != FullScreenAction)
+            if (action->property(KeyboardPlayProperty).toBool())
                 action->setEnabled(playing);
         if (!playing) {
             CarryingPiece = false;
