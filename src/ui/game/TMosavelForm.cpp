@@ -177,6 +177,10 @@ void TMosavelForm::CreateControls()
     setTabOrder(AllowFlipCheckBox, LightGridCheckBox);
 
     LoadPictureDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadPictureDialog");
+    // The player's pictures and the sample pictures that come with the game, with previews.
+    LoadPictureDialog->Places = {QDir::homePath(), QString::fromStdString(GetPicturesPath()),
+                                 QString::fromStdString(GetProgramDirectory() + "Pictures")};
+    LoadPictureDialog->PreviewPictures = true;
     LoadGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadGameDialog");
     SaveGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptSave, "SaveGameDialog");
 }
