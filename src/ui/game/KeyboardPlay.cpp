@@ -183,6 +183,7 @@ void TMosavelForm::KeyboardPlayKey(int key)
 {
     if (!ImagesVisible() || Board.ResultedColumns < 1 || Board.ResultedRows < 1 || PieceWidth < 1 || PieceHeight < 1)
         return;
+    PlayClock.Input(ClockNow());
     CursorColumn = std::clamp(CursorColumn, 0, Board.ResultedColumns - 1);
     CursorRow = std::clamp(CursorRow, 0, Board.ResultedRows - 1);
     const int32_t x = CursorColumn * PieceWidth + PieceWidth / 2;
@@ -254,5 +255,5 @@ void TMosavelForm::AfterCountersShown(int32_t remaining)
         QAccessibleEvent announcement(RemainingCountLabel, QAccessible::Alert);
         QAccessible::updateAccessibility(&announcement);
     }
-    (void)remaining;
+    FollowMoves(remaining);
 }

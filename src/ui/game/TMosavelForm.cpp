@@ -112,6 +112,7 @@ TMosavelForm::TMosavelForm(QWidget* owner)
     LastGameTitle = LoadGameDialog->FileName;
     SetUpWindowSizing();
     SetUpKeyboardPlay();
+    SetUpPlayTime();
 }
 
 const std::string& TMosavelForm::GetPictureExtensions() const

@@ -11,6 +11,7 @@
 #include "core/board/PieceMap.h"
 #include "core/input/ShiftState.h"
 #include "core/layout/WindowLayout.h"
+#include "core/results/PlayClock.h"
 #include "core/store/StoredTextList.h"
 #include "ui/controls/BitmapImage.h"
 #include "ui/game/FileDialog.h"
@@ -175,6 +176,17 @@ public:
     // Called by ShowMovesCount: announces a changed remaining count.
     void AfterCountersShown(int32_t remaining);
 
+    // --- Playing time and the solved moment (PlayTime.cpp, SolvedBanner.*) ---
+    QLabel* PlayTimeLabel = nullptr;
+    TPlayClock PlayClock;
+    // Milliseconds on the monotonic clock the playing time is counted on.
+    static int64_t ClockNow();
+    // The banner over the board once the last piece has landed; hidden at other times.
+    class TSolvedBanner* SolvedBanner = nullptr;
+    void ShowSolvedMoment();
+    // How many undos the game has made; none until the game keeps a history.
+    int32_t UndoCount() const { return 0; }
+
     // --- Texts and commands ---
     void SetTips(const std::string& text);
     void ShowMovesCount() override;
@@ -259,6 +271,12 @@ private:
 
     void SetUpWindowSizing();
     void SetUpKeyboardPlay();
+    void SetUpPlayTime();
+    bool PlayTimeEvent(QObject* watched, QEvent* event);
+    void FollowMoves(int32_t remaining);
+    void ShowPlayTime();
+    class QTimer* PlayTimeTimer = nullptr;
+    int32_t LastShownMoves = 0;
     bool KeyboardPlayEvent(QObject* watched, QEvent* event);
     void NameImageForAccessibility(TBitmapImage* image);
     QString AnnouncedRemaining;

@@ -49,6 +49,7 @@ bool TMosavelForm::RefitPending() const
 
 bool TMosavelForm::eventFilter(QObject* watched, QEvent* event)
 {
+    PlayTimeEvent(watched, event);
     if (KeyboardPlayEvent(watched, event))
         return QMainWindow::eventFilter(watched, event);
     if (watched == ClientArea && event->type() == QEvent::Resize) {
