@@ -4,9 +4,6 @@
 #include "ui/game/TMosavelForm.h"
 
 #include "core/error/Protocol.h"
-#include "ui/game/GameSnapshot.h"
-#include "ui/picture/LoadPictureByPiece.h"
-#include "ui/picture/PictureLoadSession.h"
 
 #include <QAction>
 #include <QEvent>
@@ -18,10 +15,6 @@
 #include <QWindow>
 
 #include <algorithm>
-
-namespace {
-constexpr const char* PictureTooSmallForBoard = "The picture is too small for the pieces of the game.";
-}  // namespace
 
 void TMosavelForm::SetUpWindowSizing()
 {
@@ -130,34 +123,14 @@ void TMosavelForm::RefitPicture()
     if (!ImagesVisible() || Board.ResultedColumns < 1 || Board.ResultedRows < 1)
         return;
     ReportAtTop("TMosavelForm::RefitPicture", "Failed to load file.", [&] {
-        // The same grid and the same map, fitted to the panes as they are now; a picture that
-        // cannot be read any more leaves the board as it was, and is not tried again.
-        TGameSnapshot before;
-        TakeGameSnapshot(before);
+        // The same grid and the same map, fitted to the panes as they are now. The picture is
+        // decoded before anything changes: one that cannot be read any more leaves the board as
+        // it was, and is not tried again for this picture.
         try {
-            TPictureLoadSession oneDecode;
-            const int32_t columns = Board.ResultedColumns;
-            const int32_t rows = Board.ResultedRows;
-            LoadPictureByPieceCount(PuzzlePictureGroupBox, 5, PuzzlePictureImage->y(), PuzzlePictureImage,
-                                    PictureTitle, true, PuzzlePictureGroupBox->width() - 10,
-                                    PuzzlePictureGroupBox->height() - PuzzlePictureImage->y() - 5, columns, rows);
-            PuzzlePictureImage->setObjectName("PuzzlePictureImage");
-            BindPuzzleImageEvents();
-            const int32_t pieceWidth = PuzzlePictureImage->width() / columns;
-            const int32_t pieceHeight = PuzzlePictureImage->height() / rows;
-            if (pieceWidth < 1 || pieceHeight < 1)
-                Raise("TMosavelForm::RefitPicture", PictureTooSmallForBoard, PictureTitle);
-            PieceWidth = pieceWidth;
-            PieceHeight = pieceHeight;
-            RebuildBackupImage();
-            LoadPictureByPieceCount(OriginalPictureGroupBox, 5, OriginalPictureImage->y(), OriginalPictureImage,
-                                    PictureTitle, true, OriginalPictureGroupBox->width() - 10,
-                                    OriginalPictureGroupBox->height() - OriginalPictureImage->y() - 5, columns,
-                                    rows);
-            OriginalPictureImage->setObjectName("OriginalPictureImage");
-            BindOriginalImageEvents();
+            const TBoardPictures pictures = DecodeGamePictures(PictureTitle, Board.ColumnsCount, Board.RowsCount,
+                                                               Board.ResultedColumns, Board.ResultedRows);
+            ShowPictures(PictureTitle, pictures);
         } catch (...) {
-            RestoreGameSnapshot(before);
             RefitFailedBoard = PuzzlePictureImage;
             throw;
         }
