@@ -70,6 +70,7 @@ void TMosavelForm::ShowMovesCount()
     SetLabelText(RemainingCountLabel, RemainingCountText(remaining));
     if (remaining == 0)
         SetTips(StartTip);
+    AfterCountersShown(remaining);
 }
 
 void TMosavelForm::ShowWrongMoves()
@@ -224,7 +225,7 @@ void TMosavelForm::GameWallpapersMenuClick()
 
 void TMosavelForm::HelpMenuClick()
 {
-    ShowHelpTopic(GameWindowHelpContext);
+    ShowHelpTopic(GameWindowHelpContext, this);
 }
 
 void TMosavelForm::LightGridCheckBoxClick()
