@@ -121,7 +121,7 @@ void StoreFile::WriteWhole(const std::string& path, std::string_view bytes)
     for (int attempt = 0; attempt < 8 && opened == nullptr; ++attempt) {
         temporary = TemporaryNameBeside(target);
         errno = 0;
-        opened = std::fopen(temporary.c_str(), "wbx");
+        opened = std::fopen(temporary.string().c_str(), "wbx");
         if (opened == nullptr && errno != EEXIST)
             break;
     }
