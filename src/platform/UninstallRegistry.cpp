@@ -12,7 +12,7 @@ void SetUninstallRegistry(const std::string& keyName, const std::string& display
                           const std::string& uninstallString)
 {
     IgnoreFailures("SetUninstallRegistry", [&] {
-        TRegistry registry("HKEY_LOCAL_MACHINE");
+        TRegistry registry(UninstallRootKey());
         registry.WriteString(GetUninstallKey(keyName), "DisplayName", displayName);
         registry.WriteString(GetUninstallKey(keyName), "UninstallString", uninstallString);
     });
@@ -20,8 +20,10 @@ void SetUninstallRegistry(const std::string& keyName, const std::string& display
 
 void DeleteUninstallerRegistry(const std::string& keyName)
 {
-    IgnoreFailures("DeleteUninstallerRegistry", [&] {
-        TRegistry registry("HKEY_LOCAL_MACHINE");
-        registry.DeleteKey(GetUninstallKey(keyName));
-    });
+    // An entry of either kind of installation goes; neither needs the other.
+    for (const char* root : {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"})
+        IgnoreFailures("DeleteUninstallerRegistry", [&] {
+            TRegistry registry(root);
+            registry.DeleteKey(GetUninstallKey(keyName));
+        });
 }
