@@ -2,6 +2,7 @@
 
 #include "core/error/Protocol.h"
 #include "core/error/SystemError.h"
+#include "core/path/NativePath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -62,25 +63,25 @@ fs::path TemporaryNameBeside(const fs::path& target)
 fs::path LinkedFile(const std::string& link)
 {
     std::error_code error;
-    fs::path resolved = fs::canonical(link, error);
-    return error ? fs::path(link) : resolved;
+    fs::path resolved = fs::canonical(NativePath(link), error);
+    return error ? NativePath(link) : resolved;
 }
 }  // namespace
 
 bool StoreFile::PathExists(const std::string& path)
 {
     std::error_code error;
-    return !path.empty() && fs::exists(path, error);
+    return !path.empty() && fs::exists(NativePath(path), error);
 }
 
 void StoreFile::RemoveReadOnly(const std::string& path)
 {
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(NativePath(path), error);
     if (error || !fs::exists(status))
         return;
     if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
+        fs::permissions(NativePath(path), fs::perms::owner_write, fs::perm_options::add, error);
 }
 
 std::optional<std::string> StoreFile::ReadWhole(const std::string& path)
@@ -88,7 +89,7 @@ std::optional<std::string> StoreFile::ReadWhole(const std::string& path)
     if (!PathExists(path))
         return std::nullopt;
     errno = 0;
-    TFileCloser file(std::fopen(path.c_str(), "rb"));
+    TFileCloser file(OpenFile(NativePath(path), "rb"));
     if (file.Get() == nullptr)
         RaiseFileError("StoreFile::ReadWhole", "Cannot open file", path, CodeOf(errno));
     std::string bytes;
@@ -109,7 +110,7 @@ void StoreFile::WriteWhole(const std::string& path, std::string_view bytes)
     // One look at the name tells a link, an old file whose permissions the new one takes
     // (its read-only state already cleared) or nothing.
     std::error_code ignored;
-    fs::path target = path;
+    fs::path target = NativePath(path);
     fs::file_status old = fs::symlink_status(target, ignored);
     if (fs::is_symlink(old)) {
         target = LinkedFile(path);
@@ -121,7 +122,7 @@ void StoreFile::WriteWhole(const std::string& path, std::string_view bytes)
     for (int attempt = 0; attempt < 8 && opened == nullptr; ++attempt) {
         temporary = TemporaryNameBeside(target);
         errno = 0;
-        opened = std::fopen(temporary.string().c_str(), "wbx");
+        opened = OpenFile(temporary, "wbx");
         if (opened == nullptr && errno != EEXIST)
             break;
     }
