@@ -24,6 +24,7 @@ inline constexpr int32_t Programs = 0x02;
 inline constexpr int32_t DesktopDirectory = 0x10;
 inline constexpr int32_t ProgramFiles = 0x26;
 inline constexpr int32_t MyPictures = 0x27;
+inline constexpr int32_t Windows = 0x24;  // the system's own folder; none on Linux
 }  // namespace SystemFolder
 
 // The folder for an identifier, created when missing, with a trailing delimiter; an empty

@@ -18,6 +18,28 @@ void SetUninstallRegistry(const std::string& keyName, const std::string& display
     });
 }
 
+void SetUninstallDetails(const std::string& keyName, const TUninstallDetails& details)
+{
+    IgnoreFailures("SetUninstallRegistry", [&] {
+        TRegistry registry(UninstallRootKey());
+        const std::string key = GetUninstallKey(keyName);
+        const struct {
+            const char* name;
+            const std::string& value;
+        } texts[] = {
+            {"DisplayIcon", details.DisplayIcon},
+            {"DisplayVersion", details.DisplayVersion},
+            {"Publisher", details.Publisher},
+            {"InstallLocation", details.InstallLocation},
+        };
+        for (const auto& text : texts)
+            if (!text.value.empty())
+                registry.WriteString(key, text.name, text.value);
+        registry.WriteInteger(key, "NoModify", 1);
+        registry.WriteInteger(key, "NoRepair", 1);
+    });
+}
+
 void DeleteUninstallerRegistry(const std::string& keyName)
 {
     // An entry of either kind of installation goes; neither needs the other.

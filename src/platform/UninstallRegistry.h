@@ -17,5 +17,17 @@ std::string GetUninstallKey(const std::string& keyName);
 std::string UninstallRootKey();
 void SetUninstallRegistry(const std::string& keyName, const std::string& displayName,
                           const std::string& uninstallString);
+
+// What the system's list of programs shows beside the name: the program's icon, version,
+// publisher and folder; "NoModify" and "NoRepair" say that the entry can only uninstall.
+struct TUninstallDetails {
+    std::string DisplayIcon;      // the program file (its first icon)
+    std::string DisplayVersion;
+    std::string Publisher;
+    std::string InstallLocation;  // the installation directory
+};
+// Adds them to the entry of SetUninstallRegistry, below the same root key; ignores its
+// failures like it (context "SetUninstallRegistry").
+void SetUninstallDetails(const std::string& keyName, const TUninstallDetails& details);
 // Deletes the entry below both root keys.
 void DeleteUninstallerRegistry(const std::string& keyName);

@@ -86,6 +86,39 @@ TEST(UninstallEntry, written_below_the_machine_key_and_deleted_again)
     EXPECT_FALSE(Err.Flag);
 }
 
+TEST(UninstallEntry, details_for_the_systems_list_of_programs)
+{
+    SetUninstallRegistry("Mosavel details", "Mosavel", "\"C:\\Games\\Setup\\Mosavel.exe\" /Uninstall");
+    SetUninstallDetails("Mosavel details", {"C:\\Games\\Setup\\Mosavel.exe", "2.3", "Mosavel", "C:\\Games\\Setup\\"});
+    const std::string key = GetUninstallKey("Mosavel details");
+    const struct {
+        const char* name;
+        DWORD type;
+        const wchar_t* text;
+    } cases[] = {
+        {"DisplayIcon", REG_SZ, L"C:\\Games\\Setup\\Mosavel.exe"},
+        {"DisplayVersion", REG_SZ, L"2.3"},
+        {"Publisher", REG_SZ, L"Mosavel"},
+        {"InstallLocation", REG_SZ, L"C:\\Games\\Setup\\"},
+        {"NoModify", REG_DWORD, L""},
+        {"NoRepair", REG_DWORD, L""},
+    };
+    for (const auto& c : cases) {
+        DWORD type = 0;
+        std::wstring text;
+        ASSERT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, key, c.name, type, text)) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+    }
+    DWORD one = 0;
+    DWORD size = sizeof one;
+    EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, Wide(key).c_str(), L"NoRepair", RRF_RT_REG_DWORD, nullptr, &one, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(one, 1u);
+    DeleteUninstallerRegistry("Mosavel details");
+    EXPECT_FALSE(KeyOpens(HKEY_LOCAL_MACHINE, key)) << "with every value";
+}
+
 TEST(UninstallEntry, the_install_scope_follows_the_rights_on_the_uninstall_key)
 {
     // A stand-in for the machine key below the user's, its uninstall key once open to all and
