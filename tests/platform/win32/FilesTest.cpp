@@ -7,6 +7,8 @@
 
 #include "WindowsTestSupport.h"
 
+#include <string>
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <io.h>
@@ -261,4 +263,30 @@ TEST(Files, size_of_an_open_file)
     EXPECT_EQ(GetHandleFileSize(file), 5u);
     _close(file);
     EXPECT_EQ(GetHandleFileSize(-1), 0u);
+}
+
+TEST(Files, uninstall_delete_leaves_the_running_program_and_its_folder_and_takes_the_rest)
+{
+    // An installation whose program runs, as Mosavel.exe does while it uninstalls itself.
+    const std::string installation = MakeFolder("running") + "\\Setup";
+    ASSERT_TRUE(CreateDirectoryW(Wide(installation).c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(Wide(ProgramPath(MOSAVEL_INSTANCE_PROBE)).c_str(), Wide(installation + "\\Mosavel.exe").c_str(),
+                          FALSE));
+    WriteFile(installation + "\\Readme.txt", "read me");
+    WriteFile(installation + "\\Mosavel.ini", "[Main]\r\n");
+    {
+        ChildProcess running(installation + "\\Mosavel.exe", {"hold", "Running installation"}, true);
+        ASSERT_EQ(running.ReadLine(), "held");
+
+        EXPECT_NO_THROW(DeleteDirectoryNoErrors(installation));
+        EXPECT_FALSE(Exists(installation + "\\Readme.txt"));
+        EXPECT_FALSE(Exists(installation + "\\Mosavel.ini"));
+        EXPECT_TRUE(Exists(installation + "\\Mosavel.exe")) << "the running program cannot be deleted";
+        EXPECT_TRUE(Exists(installation)) << "nor the folder that holds it";
+        running.CloseInput();
+        EXPECT_EQ(running.Wait(), 0u);
+    }
+    // Once it has ended, the rest goes.
+    EXPECT_NO_THROW(DeleteDirectoryNoErrors(installation));
+    EXPECT_FALSE(Exists(installation));
 }
