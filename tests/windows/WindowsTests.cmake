@@ -37,7 +37,7 @@ file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/core/*
 # POSIX only: faults injected with ptrace and fork, and the rules of the POSIX root and home.
 list(REMOVE_ITEM CORE_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core/StoreSaveFaultTest.cpp
                                    ${CMAKE_CURRENT_SOURCE_DIR}/core/InstallRulesProtectedTest.cpp)
-mosavel_windows_test(test_core SOURCES ${CORE_TEST_SOURCES} LIBRARIES core GTest::gtest_main)
+mosavel_windows_test(test_core SOURCES ${CORE_TEST_SOURCES} LIBRARIES core platform GTest::gtest_main)
 
 file(GLOB PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/*.cpp)
 mosavel_windows_test(test_platform SOURCES ${PLATFORM_TEST_SOURCES} LIBRARIES platform GTest::gtest_main)

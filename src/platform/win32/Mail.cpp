@@ -74,9 +74,11 @@ void OpenMailTo(const std::string& address)
     OpenAddress(MailtoAddress(address, {}, {}));
 }
 
-bool SendMapiMail(const std::string& address, const std::string& subject, const std::string& body)
+bool SendMapiMail(const std::string& address, const std::string& subject, const std::string& body,
+                  TMailFailureHandler /*onFailure*/)
 {
     // The mail program's compose window through the mailto protocol, texts in UTF-8 (the
-    // 8-bit mail interface loses every character outside the code page).
+    // 8-bit mail interface loses every character outside the code page). The shell's answer
+    // comes before the call returns, so no failure is left for onFailure.
     return !OpenAddress(MailtoAddress(address, subject, body));
 }

@@ -67,8 +67,16 @@ bool IsRunnableFile(const std::wstring& path)
 }
 }  // namespace
 
+void RaiseRunFileFailure(const std::string& file, int32_t code)
+{
+    SetLastError(static_cast<DWORD>(code));
+    RaiseRunFailure("RunFile", file);
+}
+
+// The shell's start of the action ends before this returns (SEE_MASK_NOASYNC), so every failure
+// is known here; onFailure is never called.
 void RunFile(const std::string& file, const std::string& parameters, const std::string& directory,
-             bool quoteParameters, bool minimised)
+             bool quoteParameters, bool minimised, TRunFailureHandler /*onFailure*/)
 {
     if (file.empty())
         return;
