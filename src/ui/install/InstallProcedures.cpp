@@ -12,14 +12,18 @@
 #include "platform/Program.h"
 #include "platform/Shell.h"
 #include "platform/UninstallRegistry.h"
+#include "ui/app/CommandLine.h"
+#include "ui/game/TMosavelForm.h"
 
 #include <QDir>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace {
 // The documents of the distribution that get a link in the program-menu folder, in order.
-const char* const LinkedDocuments[] = {"Help.hlp", "Readme.txt", "Send me an email.url", "Visit my site.url"};
+const char* const HelpFileName = "Help.hlp";
+const char* const LinkedDocuments[] = {HelpFileName, "Readme.txt", "Send me an email.url", "Visit my site.url"};
 
 // The name of the folder that holds the path's last component: the distribution folder's name
 // for the installer, the installation directory's for the uninstaller.
@@ -82,6 +86,14 @@ void TInstallForm::Install()
                               std::string(UninstallArgument), true);
         for (const char* document : LinkedDocuments) {
             const std::string reference = IncludeBackslash(target) + document;
+            // The help file is the game's own format: its link opens the game's help window,
+            // since the desktop knows no program for it.
+            if (std::string_view(document) == HelpFileName) {
+                MakeLinkWithArguments(program,
+                                      IncludeBackslash(menu) + ChangeFileExt(document, GetLinkExtension(program)),
+                                      std::string(HelpTopicOption) + " " + std::to_string(GameWindowHelpContext), true);
+                continue;
+            }
             MakeLink(reference, IncludeBackslash(menu) + ChangeFileExt(document, GetLinkExtension(reference)), true, "",
                      true);
         }
