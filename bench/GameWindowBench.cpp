@@ -8,6 +8,7 @@
 //                                 another image of its size
 //   Board/Move                    one drop through the board's drop handler: two pieces and
 //                                 two frames repainted, the counters updated
+#include "platform/FileReplacement.h"
 #include "support/BenchPictures.h"
 #include "support/GameWindow.h"
 
@@ -140,6 +141,7 @@ constexpr TBenchPicture Photos[] = {TBenchPicture::Jpeg24, TBenchPicture::Jpeg96
 
 int main(int argc, char** argv)
 {
+    InstallPlatformFileReplacement();
     benchmark::Initialize(&argc, argv);
     UseFullScreenPlatform();
     QApplication application(argc, argv);

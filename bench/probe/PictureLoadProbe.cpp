@@ -1,6 +1,7 @@
 // The game's side of the memory benchmark: the game window as the player has it on a full-HD
 // screen, shown and painted, then the picture named by the argument loaded as a new game with
 // a 30 x 30 grid and painted. Writes "loaded VmHWM=<peak resident kilobytes>" and ends.
+#include "platform/FileReplacement.h"
 #include "support/GameWindow.h"
 #include "support/PeakMemory.h"
 
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    InstallPlatformFileReplacement();
     if (argc != 2) {
         std::fprintf(stderr, "usage: PictureLoadProbe PICTURE\n");
         return 2;

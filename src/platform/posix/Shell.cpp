@@ -36,33 +36,13 @@ bool HasUrlScheme(const std::string& text)
 }
 }  // namespace
 
-std::vector<std::string> SplitParameters(const std::string& parameters)
+void RaiseRunFileFailure(const std::string& file, int32_t code)
 {
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    bool quoted = false;
-    for (const char c : parameters) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
+    RaiseRunFailure("RunFile", file, code);
 }
 
 void RunFile(const std::string& file, const std::string& /*parameters*/, const std::string& directory,
-             bool /*quoteParameters*/, bool /*minimised*/)
+             bool /*quoteParameters*/, bool /*minimised*/, TRunFailureHandler onFailure)
 {
     if (file.empty())
         return;
@@ -75,7 +55,7 @@ void RunFile(const std::string& file, const std::string& /*parameters*/, const s
         if (!EntryExists(target))
             RaiseRunFailure("RunFile", file, SystemCode::FileNotFound);
     }
-    const int32_t code = StartDesktopTool("xdg-open", {target}, directory, true);
+    const int32_t code = StartDesktopTool("xdg-open", {target}, directory, std::move(onFailure));
     if (code != SystemCode::Success)
         RaiseRunFailure("RunFile", file, code);
 }
@@ -94,7 +74,7 @@ void RunProgram(const std::string& program, const std::string& parameters, const
     } else {
         arguments = SplitParameters(parameters);
     }
-    const int32_t code = StartDesktopTool(path, arguments, directory, false);
+    const int32_t code = StartDesktopTool(path, arguments, directory);
     if (code != SystemCode::Success)
         RaiseRunFailure("RunProgram", program, code);
 }

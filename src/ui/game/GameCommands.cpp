@@ -9,6 +9,7 @@
 #include "core/path/PathText.h"
 #include "platform/Program.h"
 #include "platform/Shell.h"
+#include "ui/app/OpenerFailures.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/help/HelpWindow.h"
@@ -69,6 +70,7 @@ void TMosavelForm::ShowMovesCount()
     SetLabelText(RemainingCountLabel, RemainingCountText(remaining));
     if (remaining == 0)
         SetTips(StartTip);
+    AfterCountersShown(remaining);
 }
 
 void TMosavelForm::ShowWrongMoves()
@@ -148,7 +150,9 @@ void TMosavelForm::OpenPictureInShell()
     if (!file.isFile() || !MatchesSpec(PictureTitle, GetPictureExtensions()))
         Raise("TMosavelForm::OpenPictureInShell", "Failed to run file.", PictureTitle, {},
               file.exists() ? 0 : 2 /* file not found */);
-    RunFile(PictureTitle, {}, {}, true, false);
+    // The opener is not waited for; its failure is reported as this command's, later.
+    RunFile(PictureTitle, {}, {}, true, false,
+            ReportOpenerFailure("TMosavelForm::OpenPictureMenuClick", "Failed to load file.", PictureTitle));
 }
 
 void TMosavelForm::LoadLastGameMenuClick()
@@ -215,12 +219,13 @@ void TMosavelForm::RandomizeMenuClick()
 void TMosavelForm::GameWallpapersMenuClick()
 {
     // Not trapped here: a failure reaches the application object's report of unhandled errors.
-    RunFile(ProgramSettings::WallpaperPage, {}, {}, true, false);
+    RunFile(ProgramSettings::WallpaperPage, {}, {}, true, false,
+            ReportOpenerFailureAsEscaped(ProgramSettings::WallpaperPage));
 }
 
 void TMosavelForm::HelpMenuClick()
 {
-    ShowHelpTopic(GameWindowHelpContext);
+    ShowHelpTopic(GameWindowHelpContext, this);
 }
 
 void TMosavelForm::LightGridCheckBoxClick()

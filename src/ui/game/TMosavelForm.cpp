@@ -77,7 +77,7 @@ QGroupBox* NewGroupBox(QWidget* parent, const char* name, const QString& caption
 TMosavelForm::TMosavelForm(QWidget* owner)
     : QMainWindow(owner,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                      Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     MosavelForm = this;
     CreateControls();
@@ -110,6 +110,9 @@ TMosavelForm::TMosavelForm(QWidget* owner)
     SaveGameDialog->Filter = LoadGameDialog->Filter;
     SaveGameDialog->FileName = LoadGameDialog->FileName;
     LastGameTitle = LoadGameDialog->FileName;
+    SetUpWindowSizing();
+    SetUpKeyboardPlay();
+    SetUpPlayTime();
 }
 
 const std::string& TMosavelForm::GetPictureExtensions() const
@@ -176,6 +179,10 @@ void TMosavelForm::CreateControls()
     setTabOrder(AllowFlipCheckBox, LightGridCheckBox);
 
     LoadPictureDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadPictureDialog");
+    // The player's pictures and the sample pictures that come with the game, with previews.
+    LoadPictureDialog->Places = {QDir::homePath(), QString::fromStdString(GetPicturesPath()),
+                                 QString::fromStdString(GetProgramDirectory() + "Pictures")};
+    LoadPictureDialog->PreviewPictures = true;
     LoadGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadGameDialog");
     SaveGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptSave, "SaveGameDialog");
 }

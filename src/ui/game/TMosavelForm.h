@@ -12,6 +12,7 @@
 #include "core/game/GameRecord.h"
 #include "core/input/ShiftState.h"
 #include "core/layout/WindowLayout.h"
+#include "core/results/PlayClock.h"
 #include "core/store/StoredTextList.h"
 #include "ui/controls/BitmapImage.h"
 #include "ui/game/FileDialog.h"
@@ -125,6 +126,20 @@ public:
     // The client size the layout works with: the window less its frame and menu bar.
     QSize ClientSize() const;
 
+    // --- Any window size (WindowResizing.cpp) ---
+    // Lays the panes out for the client area's present size; the pictures keep theirs until
+    // the re-fit.
+    void LayOutPanes();
+    // Shrinks and moves the framed window into the work area when it does not fit it.
+    void FitIntoWorkArea(const QRect& workArea);
+    // The board and the original picture fitted anew to their panes with the same grid and the
+    // same map: one decode. Run once the size has stopped changing (RefitDelay after the last
+    // change).
+    void RefitPicture();
+    bool RefitPending() const;
+    static constexpr int RefitDelay = 250;  // milliseconds without a size change
+    QAction* FullScreenAction = nullptr;    // F11
+
     // --- Board drawing ---
     void DrawPiece(int32_t pieceColumn, int32_t pieceRow, int32_t cellColumn, int32_t cellRow,
                    bool flipHoriz, bool flipVert) override;
@@ -159,6 +174,29 @@ public:
     QString PuzzleHint() const;
     // How many drags the board began (a drag returns at once where the platform has none).
     int DragsBegun() const { return DragCount; }
+
+    // --- Keyboard play and accessibility (KeyboardPlay.cpp) ---
+    // Arrows move the cell cursor on the board, Enter picks up the piece under it and drops it
+    // on the cursor's cell, H and V mirror it, M marks the cell, Escape drops nothing.
+    void KeyboardPlayKey(int key);
+    int32_t CursorColumn = 0;
+    int32_t CursorRow = 0;
+    bool CarryingPiece = false;
+    // The cell cursor's widget over the board; shown once a key of keyboard play was used.
+    QWidget* CellCursor = nullptr;
+    // Called by ShowMovesCount: announces a changed remaining count.
+    void AfterCountersShown(int32_t remaining);
+
+    // --- Playing time and the solved moment (PlayTime.cpp, SolvedBanner.*) ---
+    QLabel* PlayTimeLabel = nullptr;
+    TPlayClock PlayClock;
+    // Milliseconds on the monotonic clock the playing time is counted on.
+    static int64_t ClockNow();
+    // The banner over the board once the last piece has landed; hidden at other times.
+    class TSolvedBanner* SolvedBanner = nullptr;
+    void ShowSolvedMoment();
+    // How many undos the game has made; none until the game keeps a history.
+    int32_t UndoCount() const { return 0; }
 
     // --- Texts and commands ---
     void SetTips(const std::string& text);
@@ -231,6 +269,7 @@ public:
     TGameRecord GameRecordOfWindow() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -282,7 +321,27 @@ private:
     QTimer* ResumeTimer = nullptr;
     void WriteResumeWhenIdle();
 
+    void SetUpWindowSizing();
+    void SetUpKeyboardPlay();
+    void SetUpPlayTime();
+    bool PlayTimeEvent(QObject* watched, QEvent* event);
+    void FollowMoves(int32_t remaining);
+    void ShowPlayTime();
+    class QTimer* PlayTimeTimer = nullptr;
+    int32_t LastShownMoves = 0;
+    bool KeyboardPlayEvent(QObject* watched, QEvent* event);
+    void NameImageForAccessibility(TBitmapImage* image);
+    QString AnnouncedRemaining;
+    void FollowFrame();
+
     int DragCount = 0;
+    class QTimer* RefitTimer = nullptr;
+    QMargins KnownFrame;            // the frame margins the window was last laid out with
+    QRect ArrangedWorkArea;         // the work area of the last ArrangeControls
+    QSize ArrangedSize;             // the window's size as the arrangement asked for it
+    bool SizedByPlayer = false;     // resized, maximised or full screen since the arrangement
+    // The board whose re-fit failed (reported once): no new attempt until the next picture.
+    const TBitmapImage* RefitFailedBoard = nullptr;
 };
 
 // The one game window of the running program; nullptr outside the game.
