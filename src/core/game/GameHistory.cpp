@@ -137,6 +137,7 @@ std::string EntryKey(size_t n)
 void TGameHistory::Record(THistoryEntry entry)
 {
     Entries.resize(Position);
+    WholeLoad.reset();
     Entries.push_back(std::move(entry));
     Position = Entries.size();
     // The decoded pictures of the latest replaced games stay; older ones are decoded again.
@@ -165,6 +166,7 @@ void TGameHistory::Clear()
     Entries.clear();
     Position = 0;
     UndoCount = 0;
+    WholeLoad.reset();
 }
 
 void TGameHistory::MarkSaved()
