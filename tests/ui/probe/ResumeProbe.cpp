@@ -11,6 +11,7 @@
 #include "core/error/UserDialogs.h"
 #include "core/game/GameRecord.h"
 #include "core/store/StoredTextList.h"
+#include "platform/FileReplacement.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/TMosavelForm.h"
 
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     const std::string folder = std::string(argv[2]) + "/";
     QApplication application(argc, argv);
     TProbeUser user;
+    InstallPlatformFileReplacement();
     SetGameFilesDirectory(folder);
     TMosavelForm form;
     form.BeforeRun();
