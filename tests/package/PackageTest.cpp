@@ -279,6 +279,25 @@ TEST(Package, installed_game_opens_saved_games_and_leaves_nothing_behind)
         EXPECT_TRUE(type.Output.contains("application/x-mosavel-game")) << type.Output.toStdString();
     }
 
+    // The file managers' thumbnailer, as its entry runs it.
+    {
+        QFile entry("/usr/share/thumbnailers/mosavel.thumbnailer");
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        const auto exec = QRegularExpression("^Exec=(.*)$", QRegularExpression::MultilineOption).match(text);
+        ASSERT_TRUE(exec.hasMatch()) << text.toStdString();
+        ASSERT_TRUE(text.contains("MimeType=application/x-mosavel-game;"));
+        QStringList command = exec.captured(1).split(' ', Qt::SkipEmptyParts);
+        command.replaceInStrings("%s", "128").replaceInStrings("%i", first).replaceInStrings("%o", home.Path("thumbnail.png"));
+        PlayerRun thumbnailer(command, home.Environment({}), home.Path());
+        ASSERT_TRUE(thumbnailer.Ended(StartTimeoutMs));
+        EXPECT_EQ(thumbnailer.ExitCode(), 0) << thumbnailer.Output().toStdString();
+        const QImage thumbnail(home.Path("thumbnail.png"), "PNG");
+        EXPECT_EQ(thumbnail.size(), QSize(126, 96)) << "a 3 x 2 board of a 4:3 picture in 128 pixels";
+        QDir().mkpath(MOSAVEL_PACKAGE_SHOTS);
+        thumbnail.save(QDir(MOSAVEL_PACKAGE_SHOTS).filePath("thumbnail.png"));
+    }
+
     TVirtualDisplay display;
     ASSERT_TRUE(display.Start()) << display.Failure().toStdString();
     const QString shots = QDir(MOSAVEL_PACKAGE_SHOTS).absolutePath();

@@ -114,7 +114,7 @@ TEST_F(InstallerTest, install_copies_the_distribution_links_it_registers_it_and_
 
     for (const char* document : Documents)
         EXPECT_EQ(ReadFile(Installation / document), ReadFile(Distribution / document)) << document;
-    EXPECT_TRUE(fs::exists(Installation / "Pictures/Sunset.png"));
+    EXPECT_TRUE(fs::exists(Installation / "Pictures/Sunset.jpg"));
     EXPECT_FALSE(fs::exists(Installation / "Install"));
     EXPECT_EQ(ReadFile(Program), ReadFile(Distribution / "Install"));
 

@@ -108,6 +108,15 @@ void TPictureFile::RaiseFailure() const
           FailureDetail, FailureCode);
 }
 
+namespace {
+int DecodeCounter = 0;
+}  // namespace
+
+int TPictureFile::DecodesRun()
+{
+    return DecodeCounter;
+}
+
 QImage TPictureFile::Decode(QSize size)
 {
     if (!IsReadable())
@@ -124,6 +133,7 @@ QImage TPictureFile::Decode(QSize size)
         Reader.setAutoTransform(true);
     }
     Reader.setScaledSize(Rotated ? size.transposed() : size);
+    ++DecodeCounter;
     QImage image = Reader.read();
     if (image.isNull())
         Raise("TPictureFile::Decode", PictureFailure::CannotDecode, FileName.toStdString(),

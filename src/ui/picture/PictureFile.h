@@ -53,6 +53,8 @@ public:
     // the file cannot be decoded after all. The file is decoded once: a later call for a size
     // no larger is scaled from that decode, one for a larger size decodes again.
     QImage Decode(QSize size);
+    // How many decodes this process has run (what a re-fit or a load costs).
+    static int DecodesRun();
 
 private:
     void Fail(const char* description, const std::string& detail = {}, int32_t code = 0);
