@@ -184,6 +184,44 @@ TEST(DurableReplace, a_failed_write_leaves_the_file_and_no_temporary_file)
     }
 }
 
+TEST(DurableReplace, a_folder_that_may_be_written_but_not_read_still_takes_the_file)
+{
+    // Its rename cannot be synced (the folder cannot be opened), yet the file is saved and
+    // must not be reported as failed. Permissions do not bind the superuser: the write runs
+    // in a child without privileges.
+    const std::string folder = TestHome::MakeFolder("durable-unreadable");
+    const std::string path = folder + "/game.mvg";
+    TestHome::WriteFile(path, "previous");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    for (const std::string& step : {TestHome::Path(), TestHome::Path() + "/work"})
+        fs::permissions(step, fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_write |
+                                fs::perms::others_exec);
+    for (const TWriter& writer : Writers()) {
+        if (std::string(writer.Name) == "the file copy")
+            continue;  // its source would have to be readable to the child as well
+        SCOPED_TRACE(writer.Name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(2);
+            _exit(writer.Write(path, writer.Name) == SystemCode::Success ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(TestHome::ReadFile(path), writer.Name);
+        EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"game.mvg"});
+        fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_write |
+                                    fs::perms::others_exec);
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    for (const std::string& step : {TestHome::Path(), TestHome::Path() + "/work"})
+        fs::permissions(step, fs::perms::others_exec, fs::perm_options::remove);
+}
+
 namespace {
 // The system calls of a child that matter for durability, in order: the file a sync named
 // (read from the child's descriptor table while it stands in the call) and the renames.

@@ -1,7 +1,8 @@
 // A long run of a player's random operations on the real game window, each checked against a
 // plain model of the rules: drags onto the board and onto the original picture, flips, marks,
-// Randomize, save, load and load last game. Every save is loaded back and must give the game
-// that was saved.
+// Randomize, save, load, load last game, undo and redo. Every save is loaded back and must give
+// the game that was saved; an undo must bring back the board before the change, a redo the
+// board after it.
 //
 // MOSAVEL_SOAK_OPERATIONS sets the length (default: a size that keeps make test short under the
 // sanitizers); MOSAVEL_SOAK_SEED the seed of the run (default fixed, so a failure repeats).
@@ -50,12 +51,13 @@ struct TModel {
     int highlightColumn = 0;
     int highlightRow = 0;
     // Whether the marked cell shows its red frame: a move or flip of it, or a redraw of the
-    // whole board, draws it unmarked.
+    // whole board, draws it unmarked. After an undo or redo it may show either way.
     bool markShown = false;
+    bool markEitherWay = false;
     void Redrawn(int c, int r)
     {
         if (c == highlightColumn && r == highlightRow)
-            markShown = false;
+            markShown = markEitherWay = false;
     }
 
     bool Accepts(int c, int r) const
@@ -135,8 +137,9 @@ protected:
             out << "cell " << c << "," << r << " shows another picture; ";
         const QColor frame = FrameColorAt(BoardPixels(), BoardCell(c, r));
         const bool marked = model.markShown && c == model.highlightColumn && r == model.highlightRow;
+        const bool either = model.markEitherWay && c == model.highlightColumn && r == model.highlightRow;
         const QColor expected = model.game.InPlace(c, r) ? Yellow : marked ? Red : Black;
-        if (frame != expected)
+        if (frame != expected && !(either && !model.game.InPlace(c, r) && (frame == Red || frame == Black)))
             out << "cell " << c << "," << r << " framed " << frame.name().toStdString() << "; ";
         return out.str();
     }
@@ -150,7 +153,17 @@ protected:
         return out;
     }
 
+    // Every change the history records (a move, a flip that flipped, a shuffle, a game loaded
+    // over another) keeps the board before it; an undo brings it back, a redo the one after.
+    void Recorded(const TModelGame& before)
+    {
+        past.push_back(before);
+        future.clear();
+    }
+
     TModel model;
+    std::vector<TModelGame> past;
+    std::vector<TModelGame> future;
     std::array<std::optional<TModelGame>, 3> saved;
     std::string lastGame;
 };
@@ -180,19 +193,34 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
     model.highlightRow = form->Board.HighlightRow;
     ASSERT_EQ(Difference(), "");
 
-    enum TOperation { BoardDrag, OriginalDrag, FlipHoriz, FlipVert, MarkBoard, MarkOriginal, Randomize, Save, Load, LoadLast };
+    enum TOperation {
+        BoardDrag,
+        OriginalDrag,
+        FlipHoriz,
+        FlipVert,
+        MarkBoard,
+        MarkOriginal,
+        Randomize,
+        Save,
+        Load,
+        LoadLast,
+        Undo,
+        Redo
+    };
     // Weights out of 1000: moves are common, whole-file operations rare (they decode the picture).
-    const std::array<std::pair<TOperation, int>, 10> weights = {{{BoardDrag, 390},
-                                                                  {OriginalDrag, 200},
-                                                                  {FlipHoriz, 100},
-                                                                  {FlipVert, 100},
-                                                                  {MarkBoard, 70},
-                                                                  {MarkOriginal, 50},
+    const std::array<std::pair<TOperation, int>, 12> weights = {{{BoardDrag, 330},
+                                                                  {OriginalDrag, 170},
+                                                                  {FlipHoriz, 90},
+                                                                  {FlipVert, 90},
+                                                                  {MarkBoard, 60},
+                                                                  {MarkOriginal, 40},
                                                                   {Randomize, 40},
                                                                   {Save, 20},
                                                                   {Load, 15},
-                                                                  {LoadLast, 15}}};
-    std::array<long, 10> counts{};
+                                                                  {LoadLast, 15},
+                                                                  {Undo, 90},
+                                                                  {Redo, 40}}};
+    std::array<long, 12> counts{};
     const auto slotPath = [&](int slot) { return folder.filePath(QString("soak-%1.mvg").arg(slot)).toStdString(); };
     const auto loadInto = [&](const std::string& path, int slot, bool lastGameCommand) {
         // A modified game is asked about first; the player declines to save it.
@@ -204,6 +232,7 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
             form->LoadGameFrom(path);
         EXPECT_TRUE(dialogs.answers.empty()) << "the modified game was not asked about";
         dialogs.answers.clear();
+        Recorded(model.game);
         model.game = *saved[slot];
         lastGame = path;
         model.dragColumn = form->Board.DragColumn;  // a load starts no drag and ends none
@@ -253,8 +282,10 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
                 if (accept)
                     form->OriginalPictureImageDragDrop(form->OriginalPictureImage, at.x(), at.y());
             }
-            if (model.Accepts(c2, r2))
+            if (model.Accepts(c2, r2)) {
+                Recorded(model.game);
                 model.Drop(c2, r2);
+            }
             break;
         }
         case FlipHoriz:
@@ -263,6 +294,7 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
             model.dragColumn = c1;
             model.dragRow = r1;
             if (!model.game.InPlace(c1, r1)) {
+                Recorded(model.game);
                 TMapCell& cell = model.game.cells[c1][r1];
                 (operation == FlipHoriz ? cell.FlipHoriz : cell.FlipVert) ^= true;
                 model.Redrawn(c1, r1);
@@ -280,6 +312,7 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
             model.highlightColumn = c1;
             model.highlightRow = r1;
             model.markShown = true;
+            model.markEitherWay = false;
             const QColor mark = model.game.InPlace(c1, r1) ? Yellow : Red;
             ASSERT_EQ(FrameColorAt(BoardPixels(), BoardCell(c1, r1)), mark) << "step " << step;
             ASSERT_EQ(FrameColorAt(OriginalPixels(), OriginalCell(c1, r1)), mark) << "step " << step;
@@ -290,6 +323,7 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
             SeedRandom(shuffleSeed);
             TSeededRandom same(shuffleSeed);
             form->RandomizeMenuClick();
+            Recorded(model.game);
             model.Randomize(true, same);
             wholeBoard = true;
             break;
@@ -321,6 +355,34 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
             wholeBoard = true;
             break;
         }
+        case Undo:
+        case Redo: {
+            std::vector<TModelGame>& from = operation == Undo ? past : future;
+            std::vector<TModelGame>& to = operation == Undo ? future : past;
+            if (operation == Undo)
+                form->UndoMenuClick();
+            else
+                form->RedoMenuClick();
+            if (from.empty())
+                break;  // nothing to undo or redo: nothing changes
+            to.push_back(model.game);
+            const TModelGame board = from.back();
+            from.pop_back();
+            // The board is the model's; the counters and the modified state follow rules of
+            // their own (the history's), taken from the window.
+            model.game.columns = board.columns;
+            model.game.rows = board.rows;
+            model.game.cells = board.cells;
+            model.game.moves = form->Board.MovesCount;
+            model.game.wrongMoves = form->Board.WrongMoves;
+            model.modified = form->Board.Modified;
+            model.dragColumn = form->Board.DragColumn;
+            model.dragRow = form->Board.DragRow;
+            model.markEitherWay = model.markEitherWay || model.markShown;
+            model.markShown = false;
+            wholeBoard = true;
+            break;
+        }
         }
         // The event loop runs between a player's operations: posted work (label sizes, the
         // controls a load replaced, freed later) is done as in the game.
@@ -329,8 +391,8 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
         ASSERT_TRUE(dialogs.errors.empty()) << "step " << step << ": " << dialogs.errors.front().description << "\n"
                                             << dialogs.errors.front().contextText;
         ASSERT_EQ(Difference(), "") << "step " << step << ", operation " << operation;
-        if (wholeBoard)
-            model.markShown = false;
+        if (wholeBoard && operation != Undo && operation != Redo)
+            model.markShown = model.markEitherWay = false;
         const std::string pictures = wholeBoard ? BoardPictureDifference()
                                                 : CellDifference(c1, r1) + CellDifference(c2, r2) +
                                                       CellDifference(markedColumn, markedRow);

@@ -191,12 +191,14 @@ TDurableReplace ReplaceDurably(const TDurableTarget& request, const std::functio
     }
 
     // The rename itself is on the disk once the folder is. File systems that cannot sync a
-    // folder say EINVAL; their renames are as durable as they get.
+    // folder say EINVAL, and a folder the player may write but not read cannot be opened to
+    // be synced: there the rename is as durable as it gets, and the file is saved.
     const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    if (folder < 0 && errno != EACCES)
         return {TStep::Write, SystemCodeFromErrno(errno)};
-    const int synced = fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
-    close(folder);
+    const int synced = folder < 0 || fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
+    if (folder >= 0)
+        close(folder);
     if (synced != 0)
         return {TStep::Write, SystemCodeFromErrno(synced)};
     if (const int32_t code = file.Close(); code != SystemCode::Success)
