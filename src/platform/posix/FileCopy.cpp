@@ -63,7 +63,12 @@ int32_t CopyLinkTo(const std::string& source, const std::string& target)
         // A link cannot be locked or synced; its temporary name is the file's with this
         // process and a count after it, short enough beside any name.
         std::string temporary = TemporaryNameBeside(target);
-        temporary.replace(temporary.size() - 4, 4, "." + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        // (Appended piece by piece: GCC 12 warns falsely about "." + text.)
+        std::string suffix = ".";
+        suffix += std::to_string(getpid());
+        suffix += '-';
+        suffix += std::to_string(++counter);
+        temporary.replace(temporary.size() - 4, 4, suffix);
         if (symlink(destination.c_str(), temporary.c_str()) != 0) {
             if (errno == EEXIST)
                 continue;
