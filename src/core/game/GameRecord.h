@@ -34,6 +34,8 @@ struct TGameRecord : TCommonSettings {
     int32_t MovesCount = 0;
     int32_t WrongMoves = 0;
     TMapCells Map{};  // only the ResultedColumns x ResultedRows board means anything
+    // The game's own section "MosavelPlayTime": milliseconds played (0: none written).
+    int32_t PlayedMilliseconds = 0;
 
     // The OnLoad of a game file's list. Raises "The file holds no game." when the settings
     // section holds none of the game's eight keys.

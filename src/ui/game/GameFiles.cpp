@@ -63,6 +63,7 @@ TGameRecord TMosavelForm::GameRecordOfWindow() const
     record.TakeFrom(Board);
     record.LightGrid = LightGridCheckBox->isChecked();
     record.PictureTitle = PictureTitle;
+    record.PlayedMilliseconds = PlayedMillisecondsToSave();
     return record;
 }
 
@@ -193,6 +194,7 @@ void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
     LoadingGame.ResultedColumns = pictures->Columns;
     LoadingGame.ResultedRows = pictures->Rows;
     LoadingGame.ApplyTo(Board);
+    PlayTimeToResume = LoadingGame.PlayedMilliseconds;
     ShowPictures(LoadingGame.PictureTitle, *pictures);
     DrawAllPieces();
     DrawGrids();

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 namespace {
 bool IsPlayerInput(QEvent::Type type)
@@ -50,9 +52,14 @@ void TMosavelForm::SetUpPlayTime()
     connect(SolvedBanner->NewShuffleButton, &QPushButton::clicked, this, [this] { RandomizeMenuClick(); });
 }
 
+int32_t TMosavelForm::PlayedMillisecondsToSave() const
+{
+    return int32_t(std::min<int64_t>(PlayClock.Elapsed(ClockNow()), INT32_MAX));
+}
+
 void TMosavelForm::ShowPlayTime()
 {
-    if (!PlayClock.Started() && Board.MovesCount == 0 && PlayClock.Elapsed(ClockNow()) == 0) {
+    if (!PlayClock.Started() && PlayClock.Elapsed(ClockNow()) == 0) {
         PlayTimeLabel->clear();
         PlayTimeTimer->stop();
         return;
@@ -80,11 +87,17 @@ bool TMosavelForm::PlayTimeEvent(QObject* watched, QEvent* event)
 
 void TMosavelForm::FollowMoves(int32_t remaining)
 {
-    const bool moved = Board.MovesCount == LastShownMoves + 1;
+    // A loaded game (it leaves its time to resume) is never a move, whatever its counters.
+    const bool moved = PlayTimeToResume < 0 && Board.MovesCount == LastShownMoves + 1;
     LastShownMoves = Board.MovesCount;
     if (!moved) {
-        // A shuffle or another game: the time starts afresh with the next move.
-        PlayClock.Reset();
+        // A shuffle or another game: the time starts afresh with the next move, or goes on
+        // from a loaded game's.
+        if (PlayTimeToResume >= 0 && Board.MovesCount > 0)
+            PlayClock.Resume(PlayTimeToResume);
+        else
+            PlayClock.Reset();
+        PlayTimeToResume = -1;
         SolvedBanner->hide();
         ShowPlayTime();
         return;

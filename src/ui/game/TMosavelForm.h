@@ -187,6 +187,9 @@ public:
     void ShowSolvedMoment();
     // How many undos the game has made; none until the game keeps a history.
     int32_t UndoCount() const { return 0; }
+    // The playing time a save writes; a loaded game's time, resumed at its next move.
+    int32_t PlayedMillisecondsToSave() const;
+    int32_t PlayTimeToResume = -1;  // -1: the next game starts at 0
 
     // --- Texts and commands ---
     void SetTips(const std::string& text);
