@@ -268,12 +268,12 @@ TEST(Package, installed_game_opens_saved_games_and_leaves_nothing_behind)
     ASSERT_TRUE(home.Problem.isEmpty()) << home.Problem.toStdString();
     const QString first = home.Path("First.mvg");
     const QString second = home.Path("Second game.mvg");
-    ASSERT_TRUE(home.WriteFile("First.mvg", SavedGameText("/usr/share/mosavel/Pictures/Sunset.png")));
-    ASSERT_TRUE(home.WriteFile("Second game.mvg", SavedGameText("/usr/share/mosavel/Pictures/Tiles.png")));
+    ASSERT_TRUE(home.WriteFile("First.mvg", SavedGameText("/usr/share/mosavel/Pictures/Sunset.jpg")));
+    ASSERT_TRUE(home.WriteFile("Second game.mvg", SavedGameText("/usr/share/mosavel/Pictures/Tiles.jpg")));
 
     // The file type by its content alone, as a file manager finds it for a file without the
     // extension.
-    ASSERT_TRUE(home.WriteFile("renamed", SavedGameText("/usr/share/mosavel/Pictures/Sunset.png")));
+    ASSERT_TRUE(home.WriteFile("renamed", SavedGameText("/usr/share/mosavel/Pictures/Sunset.jpg")));
     if (!FindProgram("gio").isEmpty()) {
         const TToolResult type = RunTool("gio", {"info", "-a", "standard::content-type", home.Path("renamed")}, Plain());
         EXPECT_TRUE(type.Output.contains("application/x-mosavel-game")) << type.Output.toStdString();
