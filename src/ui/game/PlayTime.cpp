@@ -3,7 +3,19 @@
 // last piece landing shows the whole picture, without its grid, under the banner.
 #include "ui/game/TMosavelForm.h"
 
+#include "core/error/Dialogs.h"
+#include "core/error/Protocol.h"
+#include "core/results/BestResults.h"
+#include "core/time/DateTime.h"
+#include "ui/game/GameFilesDirectory.h"
 #include "ui/game/SolvedBanner.h"
+#include "ui/results/BestResultsWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QMenu>
 
 #include <QEvent>
 #include <QGroupBox>
@@ -50,6 +62,14 @@ void TMosavelForm::SetUpPlayTime()
 
     SolvedBanner = new TSolvedBanner(PuzzlePictureGroupBox);
     connect(SolvedBanner->NewShuffleButton, &QPushButton::clicked, this, [this] { RandomizeMenuClick(); });
+    connect(SolvedBanner->BestResultsButton, &QPushButton::clicked, this, [this] { BestResultsMenuClick(); });
+
+    // After the designed items of "&Work", with a key no designed item has.
+    WorkMenu->addSeparator();
+    BestResultsMenu = WorkMenu->addAction("Best results");
+    BestResultsMenu->setObjectName("BestResultsMenu");
+    BestResultsMenu->setShortcut(Qt::Key_B);
+    connect(BestResultsMenu, &QAction::triggered, this, [this] { BestResultsMenuClick(); });
 }
 
 int32_t TMosavelForm::PlayedMillisecondsToSave() const
@@ -125,5 +145,59 @@ void TMosavelForm::ShowSolvedMoment()
     result.Moves = Board.MovesCount;
     result.WrongMoves = Board.WrongMoves;
     result.Undos = UndoCount();
-    SolvedBanner->ShowResult(result, PuzzlePictureImage->geometry());
+    const bool newBest = RecordSolvedGame(result.Milliseconds);
+    SolvedBanner->ShowResult(result, newBest, PuzzlePictureImage->geometry());
+}
+
+TBestResults& TMosavelForm::GetBestResults()
+{
+    if (!BestResults) {
+        BestResults = std::make_unique<TBestResults>(GetGameFilesDirectory() + BestResultsFileName);
+        // Read once; a damaged file is said once, and it is kept beside the new one.
+        if (const std::optional<std::string> aside = BestResults->Load())
+            WarningDialog(aside->empty() ? "The best results file is damaged and cannot be set aside; the best "
+                                           "results start anew."
+                                         : "The best results file was damaged. It was set aside as \"" + *aside +
+                                               "\", and the best results start anew.");
+    }
+    return *BestResults;
+}
+
+bool TMosavelForm::RecordSolvedGame(int64_t milliseconds)
+{
+    bool newBest = false;
+    ReportAtTop("TMosavelForm::RecordSolvedGame", "Failed to save file.", [&] {
+        // The picture is known by its content, so that a renamed or moved picture keeps its records.
+        QFile file(QString::fromStdString(PictureTitle));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+            return;  // the picture went away since its load: nothing to keep the record by
+        TResultKey key;
+        key.PictureHash = hash.result().toHex().toStdString();
+        key.Columns = Board.ResultedColumns;
+        key.Rows = Board.ResultedRows;
+        key.Flipping = AllowFlipCheckBox->isChecked();
+        TResult result;
+        result.Milliseconds = milliseconds;
+        result.Moves = Board.MovesCount;
+        result.WrongMoves = Board.WrongMoves;
+        result.Undos = UndoCount();
+        result.Date = GetCurrentDateTime();
+        TBestResults& results = GetBestResults();
+        newBest = results.Record(key, PictureTitle, result);
+        results.Save();
+        if (BestResultsWindow && BestResultsWindow->isVisible())
+            BestResultsWindow->ShowResults(results);
+    });
+    return newBest;
+}
+
+void TMosavelForm::BestResultsMenuClick()
+{
+    if (!BestResultsWindow)
+        BestResultsWindow = new TBestResultsWindow(this);
+    BestResultsWindow->ShowResults(GetBestResults());
+    BestResultsWindow->show();
+    BestResultsWindow->raise();
+    BestResultsWindow->activateWindow();
 }

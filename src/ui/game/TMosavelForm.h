@@ -12,6 +12,7 @@
 #include "core/game/GameRecord.h"
 #include "core/input/ShiftState.h"
 #include "core/layout/WindowLayout.h"
+#include "core/results/BestResults.h"
 #include "core/results/PlayClock.h"
 #include "core/store/StoredTextList.h"
 #include "ui/controls/BitmapImage.h"
@@ -187,6 +188,14 @@ public:
     void ShowSolvedMoment();
     // How many undos the game has made; none until the game keeps a history.
     int32_t UndoCount() const { return 0; }
+    // The best results of this player, read at their first need from the games' folder.
+    std::unique_ptr<TBestResults> BestResults;
+    class TBestResultsWindow* BestResultsWindow = nullptr;
+    QAction* BestResultsMenu = nullptr;  // in "&Work", key B
+    void BestResultsMenuClick();
+    TBestResults& GetBestResults();
+    // Records the solved game on show; true when it is a new best for its picture and board.
+    bool RecordSolvedGame(int64_t milliseconds);
     // The playing time a save writes; a loaded game's time, resumed at its next move.
     int32_t PlayedMillisecondsToSave() const;
     int32_t PlayTimeToResume = -1;  // -1: the next game starts at 0
