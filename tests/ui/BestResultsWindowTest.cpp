@@ -127,11 +127,14 @@ TEST_F(BestResultsPlay, a_damaged_file_is_said_once_kept_aside_and_started_anew)
 
 TEST_F(BestResultsPlay, the_window_lists_the_records_with_thumbnails_and_sorts_them)
 {
-    ASSERT_EQ(form->BestResultsMenu->shortcut(), QKeySequence(Qt::Key_B));
+    ASSERT_EQ(form->BestResultsAction->shortcut(), QKeySequence(Qt::Key_B));
     SolveIn(WritePicture("Slow.png", GradientPicture(800, 600)), 120000);
     SolveIn(WritePicture("Fast.png", GradientPicture(600, 800)), 60000);
     form->SolvedBanner->BestResultsButton->click();
     ASSERT_NE(form->BestResultsWindow, nullptr);
+    EXPECT_TRUE(form->BestResultsWindow->isVisible());
+    form->BestResultsWindow->hide();
+    form->BestResultsAction->trigger();  // the key B
     EXPECT_TRUE(form->BestResultsWindow->isVisible());
     QTableWidget* table = form->BestResultsWindow->Table;
     ASSERT_EQ(table->rowCount(), 2);

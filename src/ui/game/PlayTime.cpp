@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QMenu>
 
 #include <QEvent>
 #include <QGroupBox>
@@ -64,12 +63,12 @@ void TMosavelForm::SetUpPlayTime()
     connect(SolvedBanner->NewShuffleButton, &QPushButton::clicked, this, [this] { RandomizeMenuClick(); });
     connect(SolvedBanner->BestResultsButton, &QPushButton::clicked, this, [this] { BestResultsMenuClick(); });
 
-    // After the designed items of "&Work", with a key no designed item has.
-    WorkMenu->addSeparator();
-    BestResultsMenu = WorkMenu->addAction("Best results");
-    BestResultsMenu->setObjectName("BestResultsMenu");
-    BestResultsMenu->setShortcut(Qt::Key_B);
-    connect(BestResultsMenu, &QAction::triggered, this, [this] { BestResultsMenuClick(); });
+    // A key of the window, like F1 and F11: the designed menus keep exactly their items.
+    BestResultsAction = new QAction("Best results", this);
+    BestResultsAction->setObjectName("BestResultsAction");
+    BestResultsAction->setShortcut(Qt::Key_B);
+    connect(BestResultsAction, &QAction::triggered, this, [this] { BestResultsMenuClick(); });
+    addAction(BestResultsAction);
 }
 
 int32_t TMosavelForm::PlayedMillisecondsToSave() const
