@@ -16,6 +16,13 @@ target_link_libraries(game_icons PUBLIC Qt6::Core)
 add_executable(DrawIcons ${linux_source}/DrawIcons.cpp)
 target_link_libraries(DrawIcons PRIVATE game_icons Qt6::Gui Qt6::Svg)
 
+# The thumbnailer of saved games, for the file managers.
+set(thumbnailer_source ${CMAKE_SOURCE_DIR}/src/thumbnailer)
+add_library(thumbnail STATIC ${thumbnailer_source}/GameThumbnail.cpp ${thumbnailer_source}/ThumbnailerLimits.cpp)
+target_link_libraries(thumbnail PUBLIC ui game_icons Qt6::Svg)
+add_executable(mosavel-thumbnailer ${thumbnailer_source}/ThumbnailerMain.cpp)
+target_link_libraries(mosavel-thumbnailer PRIVATE thumbnail)
+
 set(icon_sizes 16 22 24 32 48 64 128 256 512)
 set(icon_names mosavel application-x-mosavel-game)
 set(icon_files)
@@ -35,16 +42,18 @@ add_custom_command(
 
 configure_file(${linux_source}/${MOSAVEL_APP_ID}.metainfo.xml.in ${linux_build}/${MOSAVEL_APP_ID}.metainfo.xml @ONLY)
 configure_file(${linux_source}/mosavel.6 ${linux_build}/mosavel.6 @ONLY)
+configure_file(${linux_source}/mosavel-thumbnailer.1 ${linux_build}/mosavel-thumbnailer.1 @ONLY)
 configure_file(${linux_source}/changelog.in ${linux_build}/changelog @ONLY)
 configure_file(${linux_source}/copyright ${linux_build}/copyright @ONLY)
 # Compressed without a time stamp, as Debian asks.
 add_custom_command(
-  OUTPUT ${linux_build}/mosavel.6.gz ${linux_build}/changelog.gz
-  COMMAND gzip -9nkf ${linux_build}/mosavel.6 ${linux_build}/changelog
-  DEPENDS ${linux_build}/mosavel.6 ${linux_build}/changelog
+  OUTPUT ${linux_build}/mosavel.6.gz ${linux_build}/mosavel-thumbnailer.1.gz ${linux_build}/changelog.gz
+  COMMAND gzip -9nkf ${linux_build}/mosavel.6 ${linux_build}/mosavel-thumbnailer.1 ${linux_build}/changelog
+  DEPENDS ${linux_build}/mosavel.6 ${linux_build}/mosavel-thumbnailer.1 ${linux_build}/changelog
   COMMENT "Compressing the man page and the change log")
 
-add_custom_target(desktop_files ALL DEPENDS ${icon_files} ${linux_build}/mosavel.6.gz ${linux_build}/changelog.gz)
+add_custom_target(desktop_files ALL DEPENDS ${icon_files} ${linux_build}/mosavel.6.gz ${linux_build}/mosavel-thumbnailer.1.gz
+                                           ${linux_build}/changelog.gz)
 add_dependencies(desktop_files dist)
 
 # The program goes in as "mosavel", the Debian way of naming commands, into the games folder
@@ -58,6 +67,9 @@ install(TARGETS Mosavel RUNTIME DESTINATION ${MOSAVEL_INSTALL_GAMESDIR})
 install(CODE "file(RENAME \"\$ENV{DESTDIR}${games_dir}/Mosavel\" \"\$ENV{DESTDIR}${games_dir}/mosavel\")
               file(MAKE_DIRECTORY \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR}\")
               file(CREATE_LINK ../${MOSAVEL_INSTALL_GAMESDIR}/mosavel \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR}/mosavel\" SYMBOLIC)")
+install(TARGETS mosavel-thumbnailer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${linux_source}/mosavel.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+install(FILES ${linux_build}/mosavel-thumbnailer.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${linux_source}/${MOSAVEL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${linux_build}/${MOSAVEL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${linux_source}/mosavel-game.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
@@ -77,7 +89,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/Help.hlp ${CMAKE_SOURCE_DIR}/data/Readme.
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mosavel)
 install(DIRECTORY ${MOSAVEL_DIST_DIR}/Pictures DESTINATION ${CMAKE_INSTALL_DATADIR}/mosavel)
 
-# The Debian package. Its library dependencies are computed by dpkg-shlibdeps; the image
+# The Debian package. Its library dependencies are computed by dpkg-shlibdeps (the SVG
+# library among them, for the thumbnailer, brings the SVG picture plugin); the other image
 # plugins are loaded at run time, so no library names them and they are recommended by hand.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mosavel)
@@ -94,7 +107,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MOSAVEL_WEB_ADDRESS})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -117,6 +130,14 @@ if(MOSAVEL_TESTS)
   target_compile_definitions(test_package PRIVATE MOSAVEL_PACKAGE_DIR="${MOSAVEL_PACKAGE_DIR}"
                                                   MOSAVEL_PACKAGE_SHOTS="${CMAKE_BINARY_DIR}/tests/package-shots")
   add_test(NAME test_package COMMAND test_package)
+
+  # The thumbnailer's tests: pictures drawn by the test, the real program, the limits.
+  add_executable(test_thumbnailer ${CMAKE_SOURCE_DIR}/tests/thumbnailer/GameThumbnailTest.cpp)
+  target_link_libraries(test_thumbnailer PRIVATE thumbnail test_support GTest::gtest)
+  target_compile_definitions(test_thumbnailer PRIVATE MOSAVEL_THUMBNAILER="$<TARGET_FILE:mosavel-thumbnailer>")
+  add_dependencies(test_thumbnailer mosavel-thumbnailer)
+  add_test(NAME test_thumbnailer COMMAND test_thumbnailer)
+  set_tests_properties(test_thumbnailer PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   # Installs into the machine: never beside another run, nor beside the play tests' displays.
   set_tests_properties(test_package PROPERTIES LABELS package RESOURCE_LOCK mosavel_e2e TIMEOUT 900)
 endif()

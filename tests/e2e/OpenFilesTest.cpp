@@ -120,3 +120,28 @@ TEST_F(OpenFiles, saved_games_go_to_the_one_running_game_after_its_save_question
     ASSERT_TRUE(game.WaitForExit(30000)) << "the game did not end after the close request";
     EXPECT_EQ(game.ExitCode(), 0) << game.Output().toStdString();
 }
+
+TEST_F(OpenFiles, help_launcher_without_a_game_shows_the_help_window_alone)
+{
+    // The copy's own help file, beside the program as the distribution has it.
+    ASSERT_TRUE(WriteFile(Install.ProgramDirectory() + "/Help.hlp",
+                          "<html><head><title>Copy Help</title></head><body><a name=\"100\"></a><h2>Playing</h2>"
+                          "</body></html>"));
+    TGameRun help(Install, Display.Name(), {"--help-topic", "100"});
+    ASSERT_TRUE(help.Started());
+    const auto window = Screen->WaitForWindow("Copy Help", StartTimeoutMs);
+    ASSERT_TRUE(window) << "no help window; the program wrote:\n" << help.Output().toStdString();
+    Screen->Screenshot("help-alone");
+    EXPECT_EQ(GameWindowCount(), 0);
+
+    // It holds no instance: the game starts beside it.
+    TGameRun game(Install, Display.Name());
+    const auto gameWindow = Screen->WaitForWindow("Mosavel game", StartTimeoutMs);
+    ASSERT_TRUE(gameWindow) << "the game did not start beside the help window:\n" << game.Output().toStdString();
+    ASSERT_TRUE(Screen->RequestClose(*gameWindow));
+    ASSERT_TRUE(game.WaitForExit(30000));
+
+    ASSERT_TRUE(Screen->RequestClose(*window));
+    ASSERT_TRUE(help.WaitForExit(30000)) << "the help window's program did not end with its window";
+    EXPECT_EQ(help.ExitCode(), 0) << help.Output().toStdString();
+}

@@ -26,6 +26,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -237,7 +238,9 @@ TEST(Package, installed_game_opens_saved_games_and_leaves_nothing_behind)
             GTEST_SKIP() << tool << " is not installed";
 
     // One run at a time on this machine, and never over a package the machine had.
-    const int lock = open("/run/lock/mosavel-package-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const char* const lockFolder = QFileInfo("/run/lock").isDir() ? "/run/lock" : "/tmp";
+    const int lock =
+        open((std::string(lockFolder) + "/mosavel-package-test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
     struct Unlock {
@@ -277,6 +280,25 @@ TEST(Package, installed_game_opens_saved_games_and_leaves_nothing_behind)
     if (!FindProgram("gio").isEmpty()) {
         const TToolResult type = RunTool("gio", {"info", "-a", "standard::content-type", home.Path("renamed")}, Plain());
         EXPECT_TRUE(type.Output.contains("application/x-mosavel-game")) << type.Output.toStdString();
+    }
+
+    // The file managers' thumbnailer, as its entry runs it.
+    {
+        QFile entry("/usr/share/thumbnailers/mosavel.thumbnailer");
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        const auto exec = QRegularExpression("^Exec=(.*)$", QRegularExpression::MultilineOption).match(text);
+        ASSERT_TRUE(exec.hasMatch()) << text.toStdString();
+        ASSERT_TRUE(text.contains("MimeType=application/x-mosavel-game;"));
+        QStringList command = exec.captured(1).split(' ', Qt::SkipEmptyParts);
+        command.replaceInStrings("%s", "128").replaceInStrings("%i", first).replaceInStrings("%o", home.Path("thumbnail.png"));
+        PlayerRun thumbnailer(command, home.Environment({}), home.Path());
+        ASSERT_TRUE(thumbnailer.Ended(StartTimeoutMs));
+        EXPECT_EQ(thumbnailer.ExitCode(), 0) << thumbnailer.Output().toStdString();
+        const QImage thumbnail(home.Path("thumbnail.png"), "PNG");
+        EXPECT_EQ(thumbnail.size(), QSize(126, 96)) << "a 3 x 2 board of a 4:3 picture in 128 pixels";
+        QDir().mkpath(MOSAVEL_PACKAGE_SHOTS);
+        thumbnail.save(QDir(MOSAVEL_PACKAGE_SHOTS).filePath("thumbnail.png"));
     }
 
     TVirtualDisplay display;

@@ -199,6 +199,8 @@ TEST_F(GameWindow, menu_items_have_their_captions_places_and_shortcuts)
         {"LoadGameMenu", "Load game", "&Work", QKeySequence(Qt::Key_L)},
         {"SaveGameMenu", "Save game", "&Work", QKeySequence(Qt::Key_S)},
         {"HideMeu", "Hide", "&Work", QKeySequence(Qt::Key_Space)},
+        {"UndoMenu", "Undo", "&Work", QKeySequence(Qt::Key_Backspace)},
+        {"RedoMenu", "Redo", "&Work", QKeySequence(Qt::SHIFT | Qt::Key_Backspace)},
         {"RandomizeMenu", "R&andomize", "", {}},
         {"GameWallpapersMenu", "Game wallpapers", "Down&load pictures", {}},
         {"HelpMenu", "&Help", "", {}},
@@ -224,7 +226,9 @@ TEST_F(GameWindow, menu_items_have_their_captions_places_and_shortcuts)
     for (QAction* action : form->WorkMenu->actions())
         work << (action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(work, QStringList({"Load picture", "Reload current picture", "Open picture", "-", "Load last game",
-                                 "Load game", "Save game", "-", "Hide"}));
+                                 "Load game", "Save game", "-", "Hide", "-", "Undo", "Redo"}));
+    EXPECT_EQ(form->RedoMenu->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::SHIFT | Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
 }
 
 TEST_F(GameWindow, dialogs_open_in_the_pictures_and_games_folders_with_their_filters)
@@ -474,6 +478,17 @@ TEST_F(GameWindow, the_window_paints_and_takes_keys_while_the_opener_runs_and_he
     EXPECT_EQ(dialogs.errors[0].description, "Failed to load file.");
     EXPECT_NE(dialogs.errors[0].contextText.find("Failed to run file."), std::string::npos);
     EXPECT_NE(dialogs.errors[0].contextText.find("Lake.png"), std::string::npos);
+}
+
+TEST_F(GameWindow, a_failing_opener_of_game_wallpapers_is_reported_later_as_an_unhandled_error)
+{
+    OpenerStandIn opener(folder.path(), false, 3);
+    form->GameWallpapersMenuClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.errors.empty(); }, 20000)) << "no failure heard";
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].description, "Unhandled error.\r\nException of class TRaisedErr.");
+    EXPECT_NE(dialogs.errors[0].contextText.find("Failed to run file."), std::string::npos);
+    EXPECT_EQ(opener.Opened().size(), 1);
 }
 
 TEST_F(GameWindow, help_shows_topic_100)

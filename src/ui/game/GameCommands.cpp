@@ -78,14 +78,21 @@ void TMosavelForm::ShowWrongMoves()
     SetLabelText(WrongMovesLabel, WrongMovesText(Board.WrongMoves));
 }
 
+void TMosavelForm::ShowUndoCount()
+{
+    SetLabelText(UndoCountLabel, UndoCountText(History.UndoCount));
+}
+
 void TMosavelForm::ClearCounterTexts()
 {
     MovesCountLabel->clear();
     RemainingCountLabel->clear();
+    FollowMoves(-1);  // a new game: its time starts afresh, no banner
 }
 
 void TMosavelForm::SetTitle(const std::string& text)
 {
+    CaptionPath = text;
     setWindowTitle(QString::fromStdString(CaptionText(text)));
 }
 
@@ -109,6 +116,9 @@ void TMosavelForm::LoadGameFromPicture(const std::string& fileName)
         SetTips(RandomizeTip);
         Board.WrongMoves = 0;
         WrongMovesLabel->clear();
+        UndoCountLabel->clear();
+        Phase = TGamePhase::NewPicture;
+        RecordNewGame(std::move(ReplacedGame), ReplacedCounters);
     });
 }
 
@@ -185,6 +195,11 @@ void TMosavelForm::RandomizeMenuClick()
 {
     if (!PuzzlePictureImage || PuzzlePictureImage->isHidden())
         return;  // no picture and no game loaded
+    THistoryEntry shuffle;
+    shuffle.Change.Kind = TChangeKind::Shuffle;
+    shuffle.Change.Before = Board.Counters();
+    shuffle.PhaseBefore = Phase;
+    shuffle.MapBefore = Board.BoardCells();
     Board.ResetCounters();
     Board.RandomizeMap(AllowFlipCheckBox->isChecked(), ProgramRandom());
     DrawAllPieces();
@@ -194,6 +209,12 @@ void TMosavelForm::RandomizeMenuClick()
     ShowMovesCount();
     Board.WrongMoves = 0;
     ShowWrongMoves();
+    Phase = TGamePhase::Playing;
+    shuffle.Change.After = Board.Counters();
+    shuffle.MapAfter = Board.BoardCells();
+    History.Record(std::move(shuffle));
+    ShowUndoCount();
+    HistoryChanged();
 }
 
 void TMosavelForm::GameWallpapersMenuClick()

@@ -50,6 +50,9 @@ void TMosavelForm::ShowPictures(const std::string& fileName, const TBoardPicture
     PieceHeight = pictures.PieceHeight;
     Board.ResultedColumns = pictures.Columns;
     Board.ResultedRows = pictures.Rows;
+    auto shown = std::make_shared<TShownPictures>();
+    shown->Pictures = pictures;
+    ShownPictures = std::move(shown);
     // The old controls are freed by the event loop, so a load may start from one of their
     // own event handlers.
     const auto replace = [](TBitmapImage*& image, QWidget* parent, const char* name, const QImage& picture,
@@ -83,8 +86,12 @@ void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame)
     const int32_t rowsCount = GetIntFromComboBox(RowsCountComboBox, 5, 30, DefaultGridCount);
     const TBoardPictures pictures = DecodeGamePictures(fileName, columnsCount, rowsCount, 0, 0);
 
-    if (newGame)
+    if (newGame) {
+        // Recorded by the caller once the new game is set up (LoadGameFromPicture).
+        ReplacedGame = HasGame() ? KeepShownGame() : nullptr;
+        ReplacedCounters = Board.Counters();
         Board.ResetCounters();
+    }
     SetTitle({});
     Board.ColumnsCount = columnsCount;
     Board.RowsCount = rowsCount;

@@ -106,26 +106,31 @@ bool TMosavelForm::PlayTimeEvent(QObject* watched, QEvent* event)
 
 void TMosavelForm::FollowMoves(int32_t remaining)
 {
-    // A loaded game (it leaves its time to resume) is never a move, whatever its counters.
-    const bool moved = PlayTimeToResume < 0 && Board.MovesCount == LastShownMoves + 1;
-    LastShownMoves = Board.MovesCount;
-    if (!moved) {
-        // A shuffle or another game: the time starts afresh with the next move, or goes on
-        // from a loaded game's.
-        if (PlayTimeToResume >= 0 && Board.MovesCount > 0)
+    // remaining < 0: the counters were cleared. A count shown right after one more move is a
+    // move; 0 moves is a new shuffle or game; a loaded game leaves its time to resume; anything
+    // else (an undo, a redo) goes on with the clock as it is.
+    const bool loaded = PlayTimeToResume >= 0;
+    const bool moved = !loaded && remaining >= 0 && Board.MovesCount == LastShownMoves + 1;
+    LastShownMoves = remaining >= 0 ? Board.MovesCount : 0;
+    if (remaining != 0)
+        SolvedBanner->hide();
+    if (loaded || remaining < 0 || Board.MovesCount == 0) {
+        if (loaded && Board.MovesCount > 0)
             PlayClock.Resume(PlayTimeToResume);
         else
             PlayClock.Reset();
         PlayTimeToResume = -1;
-        SolvedBanner->hide();
-        ShowPlayTime();
-        return;
-    }
-    PlayClock.Move(ClockNow());
-    if (remaining == 0) {
-        PlayClock.Stop(ClockNow());
-        // Once the move has counted all it counts.
-        QMetaObject::invokeMethod(this, [this] { ShowSolvedMoment(); }, Qt::QueuedConnection);
+    } else if (moved) {
+        PlayClock.Move(ClockNow());
+        if (remaining == 0) {
+            PlayClock.Stop(ClockNow());
+            // Once the move has counted all it counts.
+            QMetaObject::invokeMethod(this, [this] { ShowSolvedMoment(); }, Qt::QueuedConnection);
+        }
+    } else if (PlayClock.Stopped() && remaining > 0) {
+        PlayClock.Resume(PlayClock.Elapsed(ClockNow()));  // the solving move undone: play on
+    } else {
+        PlayClock.Input(ClockNow());
     }
     ShowPlayTime();
 }

@@ -38,6 +38,11 @@ class QWidget;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// The decoded pictures on screen, as the undo history keeps them for a replaced game.
+struct TShownPictures : TKeptPictures {
+    TBoardPictures Pictures;
+};
+
 // The games folder in the game's files folder, with a trailing delimiter.
 std::string GetGamesFolder();
 // True for the game files' extension ".mvg", in any letter case.
@@ -70,6 +75,7 @@ public:
     QLabel* MovesCountLabel = nullptr;
     QLabel* WrongMovesLabel = nullptr;
     QLabel* RemainingCountLabel = nullptr;
+    QLabel* UndoCountLabel = nullptr;  // beyond the design: under the other counters
     QGroupBox* OriginalPictureGroupBox = nullptr;
     TBitmapImage* OriginalPictureImage = nullptr;
     QGroupBox* PuzzlePictureGroupBox = nullptr;
@@ -87,6 +93,9 @@ public:
     QAction* SaveGameMenu = nullptr;
     QAction* Break2WorkMenu = nullptr;
     QAction* HideMeu = nullptr;
+    QAction* Break3WorkMenu = nullptr;  // beyond the design, after its items: undo and redo
+    QAction* UndoMenu = nullptr;
+    QAction* RedoMenu = nullptr;
     QAction* RandomizeMenu = nullptr;
     QMenu* DownloadPicturesMenu = nullptr;
     QAction* GameWallpapersMenu = nullptr;
@@ -186,8 +195,8 @@ public:
     // The banner over the board once the last piece has landed; hidden at other times.
     class TSolvedBanner* SolvedBanner = nullptr;
     void ShowSolvedMoment();
-    // How many undos the game has made; none until the game keeps a history.
-    int32_t UndoCount() const { return 0; }
+    // How many undos the game has made.
+    int32_t UndoCount() const { return History.UndoCount; }
     // The best results of this player, read at their first need from the games' folder.
     std::unique_ptr<TBestResults> BestResults;
     class TBestResultsWindow* BestResultsWindow = nullptr;
@@ -227,6 +236,16 @@ public:
     // Picture files dropped on the window from the file manager start a new game from the
     // first one, as Load picture would.
     void DropFilesOnWindow(const QStringList& fileNames);
+
+    // --- Undo and redo (GameHistoryCommands.cpp) ---
+    // Every change of the game in progress, across the games that replaced each other.
+    TGameHistory History;
+    TGamePhase Phase = TGamePhase::NewPicture;
+    std::string CaptionPath;  // the game file the caption names; empty for "Mosavel"
+    void UndoMenuClick();
+    void RedoMenuClick();
+    void BoardChanged(const TBoardChange& change) override;
+    void ShowUndoCount();
 
     // --- Game and options files (their keys and formats are the game file's own code) ---
     void LoadGameFrom(const std::string& fileName);
@@ -286,6 +305,17 @@ private:
     TBoardPictures DecodeGamePictures(const std::string& fileName, int32_t columnsCount, int32_t rowsCount,
                                       int32_t storedColumns, int32_t storedRows) const;
     void ShowPictures(const std::string& fileName, const TBoardPictures& pictures);
+    // The pictures on screen, and the game a picture load is replacing until it is recorded.
+    std::shared_ptr<const TShownPictures> ShownPictures;
+    std::shared_ptr<TKeptGame> ReplacedGame;
+    TCounters ReplacedCounters;
+    bool HasGame() const;
+    std::shared_ptr<TKeptGame> KeepShownGame() const;
+    void RecordNewGame(std::shared_ptr<TKeptGame> before, const TCounters& beforeCounters);
+    void ShowKeptGame(const TKeptGame& game, const TCounters& counters);
+    void ShowPhaseTexts();
+    void ShowChange(const THistoryEntry& entry, bool undo);
+    void HistoryChanged();
 
     void SetUpWindowSizing();
     void SetUpKeyboardPlay();
