@@ -109,6 +109,8 @@ void TMosavelForm::FollowMoves(int32_t remaining)
     // remaining < 0: the counters were cleared. A count shown right after one more move is a
     // move; 0 moves is a new shuffle or game; a loaded game leaves its time to resume; anything
     // else (an undo, a redo) goes on with the clock as it is.
+    if (!SolvedBanner)
+        return;  // the window is still being built
     const bool loaded = PlayTimeToResume >= 0;
     const bool moved = !loaded && remaining >= 0 && Board.MovesCount == LastShownMoves + 1;
     LastShownMoves = remaining >= 0 ? Board.MovesCount : 0;
