@@ -108,6 +108,24 @@ TEST_F(SolvedMoment, playing_time_starts_with_the_first_move_and_shows_in_the_pa
     EXPECT_EQ(form->PlayTimeLabel->text(), "Time 0:00");
 }
 
+TEST_F(SolvedMoment, undoing_the_last_move_hides_the_banner_and_keeps_the_time)
+{
+    Shuffle();
+    Solve();
+    ASSERT_TRUE(form->SolvedBanner->isVisibleTo(form.get()));
+    form->PlayClock.Resume(70000);  // as if the game had taken that long
+    form->UndoMenuClick();
+    QCoreApplication::processEvents();
+    EXPECT_GT(form->Board.GetRemainingCount(), 0);
+    EXPECT_FALSE(form->SolvedBanner->isVisibleTo(form.get()));
+    EXPECT_EQ(form->PlayClock.Elapsed(TMosavelForm::ClockNow()), 70000);
+    // Solved again: the banner counts the undo.
+    form->RedoMenuClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Board.GetRemainingCount(), 0);
+    EXPECT_EQ(form->UndoCount(), 1);
+}
+
 TEST(SolvedBannerText, the_result_reads_as_a_sentence_of_figures)
 {
     EXPECT_EQ(ResultText({205000, 42, 3, 1}), QString("Time 3:25 \u00b7 42 moves \u00b7 3 wrong moves \u00b7 1 undos"));

@@ -27,6 +27,11 @@ inline constexpr const char* ResultedRows = "ResultedRows";
 inline constexpr const char* MovesCount = "MovesCount";
 inline constexpr const char* WrongMoves = "WrongMoves";
 
+// The game's own section of the playing time (old readers pass over it): milliseconds played
+// up to the save, counted as the game counts them.
+inline constexpr const char* PlayTimeSection = "MosavelPlayTime";
+inline constexpr const char* PlayedMilliseconds = "PlayedMilliseconds";
+
 // The letters before the cell number n = row x ResultedColumns + column ("C9", "FH9").
 inline constexpr const char* PieceColumnPrefix = "C";
 inline constexpr const char* PieceRowPrefix = "R";

@@ -92,6 +92,18 @@ struct TOwnSection {
 const std::vector<TOwnSection>& OwnSections()
 {
     static const std::vector<TOwnSection> sections = {
+        {Key::PlayTimeSection,
+         [](TGameRecord& record, TStoredTextList& list) {
+             record.PlayedMilliseconds = 0;
+             list.ReadInt(Key::PlayTimeSection, Key::PlayedMilliseconds, 0, Limit::MaxCounter,
+                          record.PlayedMilliseconds);
+         },
+         [](const TGameRecord& record, TStoredTextList& list) {
+             if (record.PlayedMilliseconds <= 0)
+                 return false;
+             list.WriteInt(Key::PlayTimeSection, Key::PlayedMilliseconds, record.PlayedMilliseconds);
+             return true;
+         }},
         {Key::HistorySection,
          [](TGameRecord& record, TStoredTextList& list) {
              record.History.Read(list, record.ResultedColumns, record.ResultedRows);

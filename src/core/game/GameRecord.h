@@ -35,6 +35,8 @@ struct TGameRecord : TCommonSettings {
     int32_t MovesCount = 0;
     int32_t WrongMoves = 0;
     TMapCells Map{};  // only the ResultedColumns x ResultedRows board means anything
+    // The game's own section "MosavelPlayTime": milliseconds played (0: none written).
+    int32_t PlayedMilliseconds = 0;
     // The game's own part of the undo history (its own section; none in older files).
     TGameHistory History;
 

@@ -87,6 +87,7 @@ void TMosavelForm::ClearCounterTexts()
 {
     MovesCountLabel->clear();
     RemainingCountLabel->clear();
+    FollowMoves(-1);  // a new game: its time starts afresh, no banner
 }
 
 void TMosavelForm::SetTitle(const std::string& text)

@@ -63,6 +63,7 @@ TGameRecord TMosavelForm::GameRecordOfWindow() const
     record.TakeFrom(Board);
     record.LightGrid = LightGridCheckBox->isChecked();
     record.PictureTitle = PictureTitle;
+    record.PlayedMilliseconds = PlayedMillisecondsToSave();
     return record;
 }
 
@@ -208,6 +209,7 @@ void TMosavelForm::ApplyGameRecord(TGameRecord& record, const TBoardPictures& pi
     record.ResultedColumns = pictures.Columns;
     record.ResultedRows = pictures.Rows;
     record.ApplyTo(Board);
+    PlayTimeToResume = record.PlayedMilliseconds;
     ShowPictures(record.PictureTitle, pictures);
     DrawAllPieces();
     DrawGrids();

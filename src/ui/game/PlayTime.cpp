@@ -3,7 +3,18 @@
 // last piece landing shows the whole picture, without its grid, under the banner.
 #include "ui/game/TMosavelForm.h"
 
+#include "core/error/Dialogs.h"
+#include "core/error/Protocol.h"
+#include "core/results/BestResults.h"
+#include "core/time/DateTime.h"
+#include "ui/game/GameFilesDirectory.h"
 #include "ui/game/SolvedBanner.h"
+#include "ui/results/BestResultsWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFile>
 
 #include <QEvent>
 #include <QGroupBox>
@@ -11,7 +22,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 namespace {
 bool IsPlayerInput(QEvent::Type type)
@@ -48,11 +61,24 @@ void TMosavelForm::SetUpPlayTime()
 
     SolvedBanner = new TSolvedBanner(PuzzlePictureGroupBox);
     connect(SolvedBanner->NewShuffleButton, &QPushButton::clicked, this, [this] { RandomizeMenuClick(); });
+    connect(SolvedBanner->BestResultsButton, &QPushButton::clicked, this, [this] { BestResultsMenuClick(); });
+
+    // A key of the window, like F1 and F11: the designed menus keep exactly their items.
+    BestResultsAction = new QAction("Best results", this);
+    BestResultsAction->setObjectName("BestResultsAction");
+    BestResultsAction->setShortcut(Qt::Key_B);
+    connect(BestResultsAction, &QAction::triggered, this, [this] { BestResultsMenuClick(); });
+    addAction(BestResultsAction);
+}
+
+int32_t TMosavelForm::PlayedMillisecondsToSave() const
+{
+    return int32_t(std::min<int64_t>(PlayClock.Elapsed(ClockNow()), INT32_MAX));
 }
 
 void TMosavelForm::ShowPlayTime()
 {
-    if (!PlayClock.Started() && Board.MovesCount == 0 && PlayClock.Elapsed(ClockNow()) == 0) {
+    if (!PlayClock.Started() && PlayClock.Elapsed(ClockNow()) == 0) {
         PlayTimeLabel->clear();
         PlayTimeTimer->stop();
         return;
@@ -80,20 +106,33 @@ bool TMosavelForm::PlayTimeEvent(QObject* watched, QEvent* event)
 
 void TMosavelForm::FollowMoves(int32_t remaining)
 {
-    const bool moved = Board.MovesCount == LastShownMoves + 1;
-    LastShownMoves = Board.MovesCount;
-    if (!moved) {
-        // A shuffle or another game: the time starts afresh with the next move.
-        PlayClock.Reset();
+    // remaining < 0: the counters were cleared. A count shown right after one more move is a
+    // move; 0 moves is a new shuffle or game; a loaded game leaves its time to resume; anything
+    // else (an undo, a redo) goes on with the clock as it is.
+    if (!SolvedBanner)
+        return;  // the window is still being built
+    const bool loaded = PlayTimeToResume >= 0;
+    const bool moved = !loaded && remaining >= 0 && Board.MovesCount == LastShownMoves + 1;
+    LastShownMoves = remaining >= 0 ? Board.MovesCount : 0;
+    if (remaining != 0)
         SolvedBanner->hide();
-        ShowPlayTime();
-        return;
-    }
-    PlayClock.Move(ClockNow());
-    if (remaining == 0) {
-        PlayClock.Stop(ClockNow());
-        // Once the move has counted all it counts.
-        QMetaObject::invokeMethod(this, [this] { ShowSolvedMoment(); }, Qt::QueuedConnection);
+    if (loaded || remaining < 0 || Board.MovesCount == 0) {
+        if (loaded && Board.MovesCount > 0)
+            PlayClock.Resume(PlayTimeToResume);
+        else
+            PlayClock.Reset();
+        PlayTimeToResume = -1;
+    } else if (moved) {
+        PlayClock.Move(ClockNow());
+        if (remaining == 0) {
+            PlayClock.Stop(ClockNow());
+            // Once the move has counted all it counts.
+            QMetaObject::invokeMethod(this, [this] { ShowSolvedMoment(); }, Qt::QueuedConnection);
+        }
+    } else if (PlayClock.Stopped() && remaining > 0) {
+        PlayClock.Resume(PlayClock.Elapsed(ClockNow()));  // the solving move undone: play on
+    } else {
+        PlayClock.Input(ClockNow());
     }
     ShowPlayTime();
 }
@@ -112,5 +151,59 @@ void TMosavelForm::ShowSolvedMoment()
     result.Moves = Board.MovesCount;
     result.WrongMoves = Board.WrongMoves;
     result.Undos = UndoCount();
-    SolvedBanner->ShowResult(result, PuzzlePictureImage->geometry());
+    const bool newBest = RecordSolvedGame(result.Milliseconds);
+    SolvedBanner->ShowResult(result, newBest, PuzzlePictureImage->geometry());
+}
+
+TBestResults& TMosavelForm::GetBestResults()
+{
+    if (!BestResults) {
+        BestResults = std::make_unique<TBestResults>(GetGameFilesDirectory() + BestResultsFileName);
+        // Read once; a damaged file is said once, and it is kept beside the new one.
+        if (const std::optional<std::string> aside = BestResults->Load())
+            WarningDialog(aside->empty() ? "The best results file is damaged and cannot be set aside; the best "
+                                           "results start anew."
+                                         : "The best results file was damaged. It was set aside as \"" + *aside +
+                                               "\", and the best results start anew.");
+    }
+    return *BestResults;
+}
+
+bool TMosavelForm::RecordSolvedGame(int64_t milliseconds)
+{
+    bool newBest = false;
+    ReportAtTop("TMosavelForm::RecordSolvedGame", "Failed to save file.", [&] {
+        // The picture is known by its content, so that a renamed or moved picture keeps its records.
+        QFile file(QString::fromStdString(PictureTitle));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+            return;  // the picture went away since its load: nothing to keep the record by
+        TResultKey key;
+        key.PictureHash = hash.result().toHex().toStdString();
+        key.Columns = Board.ResultedColumns;
+        key.Rows = Board.ResultedRows;
+        key.Flipping = AllowFlipCheckBox->isChecked();
+        TResult result;
+        result.Milliseconds = milliseconds;
+        result.Moves = Board.MovesCount;
+        result.WrongMoves = Board.WrongMoves;
+        result.Undos = UndoCount();
+        result.Date = GetCurrentDateTime();
+        TBestResults& results = GetBestResults();
+        newBest = results.Record(key, PictureTitle, result);
+        results.Save();
+        if (BestResultsWindow && BestResultsWindow->isVisible())
+            BestResultsWindow->ShowResults(results);
+    });
+    return newBest;
+}
+
+void TMosavelForm::BestResultsMenuClick()
+{
+    if (!BestResultsWindow)
+        BestResultsWindow = new TBestResultsWindow(this);
+    BestResultsWindow->ShowResults(GetBestResults());
+    BestResultsWindow->show();
+    BestResultsWindow->raise();
+    BestResultsWindow->activateWindow();
 }

@@ -36,6 +36,15 @@ TSolvedBanner::TSolvedBanner(QWidget* parent) : QFrame(parent)
     ResultLabel = new QLabel(this);
     ResultLabel->setObjectName("SolvedResultLabel");
     ResultLabel->setAlignment(Qt::AlignCenter);
+    NewBestLabel = new QLabel("A new best for this picture and board.", this);
+    NewBestLabel->setObjectName("NewBestLabel");
+    NewBestLabel->setAlignment(Qt::AlignCenter);
+    QFont best = NewBestLabel->font();
+    best.setBold(true);
+    NewBestLabel->setFont(best);
+    BestResultsButton = new QPushButton("Best results", this);
+    BestResultsButton->setObjectName("BestResultsButton");
+    BestResultsButton->setAutoDefault(false);
     NewShuffleButton = new QPushButton("New shuffle", this);
     NewShuffleButton->setObjectName("NewShuffleButton");
     // Not a default button: Enter on the board stays keyboard play.
@@ -44,20 +53,23 @@ TSolvedBanner::TSolvedBanner(QWidget* parent) : QFrame(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(NewShuffleButton);
+    buttons->addWidget(BestResultsButton);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 12, 18, 12);
     layout->addWidget(HeadingLabel);
     layout->addWidget(ResultLabel);
+    layout->addWidget(NewBestLabel);
     layout->addLayout(buttons);
     setAccessibleName("Puzzle solved");
     hide();
 }
 
-void TSolvedBanner::ShowResult(const TGameResult& result, const QRect& over)
+void TSolvedBanner::ShowResult(const TGameResult& result, bool newBest, const QRect& over)
 {
     ResultLabel->setText(ResultText(result));
-    setAccessibleDescription(ResultLabel->text());
+    NewBestLabel->setVisible(newBest);
+    setAccessibleDescription(ResultLabel->text() + (newBest ? ". " + NewBestLabel->text() : QString()));
     adjustSize();
     QRect placed(QPoint(0, 0), sizeHint().expandedTo(minimumSizeHint()));
     placed.moveCenter(over.center());

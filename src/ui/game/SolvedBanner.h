@@ -1,6 +1,6 @@
 #pragma once
 // The solved moment: a banner over the board, not modal, with the game's time, moves, wrong
-// moves and undos, and the way on: "New shuffle". The window shows it when the last piece
+// moves and undos, whether it is a new best, and the ways on: "New shuffle" and "Best results". The window shows it when the last piece
 // lands and hides it when a new game or shuffle begins.
 
 #include <QFrame>
@@ -22,11 +22,13 @@ public:
     explicit TSolvedBanner(QWidget* parent);
 
     // Shows the result centred over the area (in the parent's coordinates).
-    void ShowResult(const TGameResult& result, const QRect& over);
+    void ShowResult(const TGameResult& result, bool newBest, const QRect& over);
 
     QLabel* HeadingLabel = nullptr;
     QLabel* ResultLabel = nullptr;
+    QLabel* NewBestLabel = nullptr;  // "A new best for this picture and board."
     QPushButton* NewShuffleButton = nullptr;
+    QPushButton* BestResultsButton = nullptr;
 };
 
 // "Time 3:25 · 42 moves · 3 wrong moves · 0 undos"

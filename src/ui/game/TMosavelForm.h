@@ -12,6 +12,7 @@
 #include "core/game/GameRecord.h"
 #include "core/input/ShiftState.h"
 #include "core/layout/WindowLayout.h"
+#include "core/results/BestResults.h"
 #include "core/results/PlayClock.h"
 #include "core/store/StoredTextList.h"
 #include "ui/controls/BitmapImage.h"
@@ -195,8 +196,19 @@ public:
     // The banner over the board once the last piece has landed; hidden at other times.
     class TSolvedBanner* SolvedBanner = nullptr;
     void ShowSolvedMoment();
-    // How many undos the game has made; none until the game keeps a history.
-    int32_t UndoCount() const { return 0; }
+    // How many undos the game has made.
+    int32_t UndoCount() const { return History.UndoCount; }
+    // The best results of this player, read at their first need from the games' folder.
+    std::unique_ptr<TBestResults> BestResults;
+    class TBestResultsWindow* BestResultsWindow = nullptr;
+    QAction* BestResultsAction = nullptr;  // key B (the designed menus keep exactly their items)
+    void BestResultsMenuClick();
+    TBestResults& GetBestResults();
+    // Records the solved game on show; true when it is a new best for its picture and board.
+    bool RecordSolvedGame(int64_t milliseconds);
+    // The playing time a save writes; a loaded game's time, resumed at its next move.
+    int32_t PlayedMillisecondsToSave() const;
+    int32_t PlayTimeToResume = -1;  // -1: the next game starts at 0
 
     // --- Texts and commands ---
     void SetTips(const std::string& text);

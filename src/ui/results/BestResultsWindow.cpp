@@ -1,0 +1,97 @@
+#include "ui/results/BestResultsWindow.h"
+
+#include "core/results/PlayClock.h"
+#include "core/time/DateTime.h"
+#include "ui/game/FileDialog.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QSize ThumbnailSize(64, 48);
+
+// An item shown as text and sorted by a number.
+class TSortedItem : public QTableWidgetItem {
+public:
+    TSortedItem(const QString& text, double key) : QTableWidgetItem(text) { setData(Qt::UserRole, key); }
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
+    }
+};
+
+QString DateText(double date)
+{
+    // Days since 30 December 1899, as the local date and time.
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    return epoch.addMSecs(qint64(date * 86400000.0)).toString("yyyy-MM-dd HH:mm");
+}
+
+QTableWidgetItem* TimeItem(int64_t ms)
+{
+    return new TSortedItem(QString::fromStdString(PlayTimeText(ms)), double(ms));
+}
+
+QTableWidgetItem* NumberItem(int64_t value)
+{
+    return new TSortedItem(QString::number(value), double(value));
+}
+}  // namespace
+
+QString BoardText(const TResultKey& key)
+{
+    return QString("%1 x %2%3").arg(key.Columns).arg(key.Rows).arg(key.Flipping ? ", flipping" : "");
+}
+
+TBestResultsWindow::TBestResultsWindow(QWidget* owner) : QDialog(owner)
+{
+    setObjectName("BestResultsWindow");
+    setWindowTitle("Best results");
+    setModal(false);
+    resize(900, 420);
+    Table = new QTableWidget(this);
+    Table->setObjectName("BestResultsTable");
+    Table->setColumnCount(10);
+    Table->setHorizontalHeaderLabels({"Picture", "Board", "Best time", "Moves", "Wrong moves", "Undos", "Date",
+                                      "Latest time", "Latest moves", "Games"});
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setIconSize(ThumbnailSize);
+    Table->verticalHeader()->setDefaultSectionSize(ThumbnailSize.height() + 4);
+    Table->verticalHeader()->hide();
+    Table->horizontalHeader()->setStretchLastSection(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Table);
+}
+
+void TBestResultsWindow::ShowResults(const TBestResults& results)
+{
+    Table->setSortingEnabled(false);
+    Table->setRowCount(int(results.Entries().size()));
+    int row = 0;
+    for (const TResultEntry& entry : results.Entries()) {
+        const QString path = QString::fromStdString(entry.PictureName);
+        auto* picture = new QTableWidgetItem(QFileInfo(path).fileName());
+        picture->setToolTip(path);
+        const QImage thumbnail = TFileDialog::PreviewOf(path, ThumbnailSize);
+        if (!thumbnail.isNull())
+            picture->setIcon(QPixmap::fromImage(thumbnail));
+        Table->setItem(row, 0, picture);
+        Table->setItem(row, 1, new TSortedItem(BoardText(entry.Key), entry.Key.Columns * 100 + entry.Key.Rows));
+        Table->setItem(row, 2, TimeItem(entry.Best.Milliseconds));
+        Table->setItem(row, 3, NumberItem(entry.Best.Moves));
+        Table->setItem(row, 4, NumberItem(entry.Best.WrongMoves));
+        Table->setItem(row, 5, NumberItem(entry.Best.Undos));
+        Table->setItem(row, 6, new TSortedItem(DateText(entry.Best.Date), entry.Best.Date));
+        Table->setItem(row, 7, TimeItem(entry.Latest.Milliseconds));
+        Table->setItem(row, 8, NumberItem(entry.Latest.Moves));
+        Table->setItem(row, 9, NumberItem(entry.Games));
+        ++row;
+    }
+    Table->setSortingEnabled(true);
+    Table->resizeColumnsToContents();
+}

@@ -1,0 +1,156 @@
+// Best results through the game window: a solved game is recorded by its picture's content,
+// a new best is said on the banner, a damaged file is said once and kept, and the "Best
+// results" window lists the records sorted as the player asks.
+#include "GameWindowFixture.h"
+
+#include "core/math/Random.h"
+#include "core/results/BestResults.h"
+#include "ui/game/GameFilesDirectory.h"
+#include "ui/game/SolvedBanner.h"
+#include "ui/results/BestResultsWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <filesystem>
+
+using namespace GameWindowTest;
+
+namespace {
+class BestResultsPlay : public GameWindow {
+protected:
+    BestResultsPlay()
+    {
+        std::filesystem::remove(ResultsPath());
+        for (int n = 1; n < 5; ++n)
+            std::filesystem::remove(ResultsPath() + ".damaged-" + std::to_string(n));
+    }
+
+    static std::string ResultsPath() { return GetGameFilesDirectory() + BestResultsFileName; }
+
+    // Loads the picture, shuffles, and solves it as if it had taken that long.
+    void SolveIn(const std::string& picture, int64_t milliseconds)
+    {
+        form->LoadGameFromPicture(picture);
+        SeedRandom(21);
+        form->RandomizeMenuClick();
+        bool first = true;
+        for (int r = 0; r < form->Board.ResultedRows; ++r)
+            for (int c = 0; c < form->Board.ResultedColumns; ++c)
+                for (int y = 0; y < form->Board.ResultedRows; ++y)
+                    for (int x = 0; x < form->Board.ResultedColumns; ++x)
+                        if (!form->Board.IsPieceInPlace(c, r) && form->Board.Map[x][y].PieceColumn == c &&
+                            form->Board.Map[x][y].PieceRow == r) {
+                            if (!first && form->Board.GetRemainingCount() <= 2)
+                                form->PlayClock.Resume(milliseconds);  // the time up to the last move
+                            first = false;
+                            PressOnBoard(x, y);
+                            DropOnBoard(c, r);
+                        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form->Board.GetRemainingCount(), 0);
+    }
+
+    // The boxes that spoke of the results file (a new picture also asks to save the game).
+    int DamageReports() const
+    {
+        int count = 0;
+        for (const ShownBox& box : dialogs.boxes)
+            count += box.text.find("best results") != std::string::npos;
+        return count;
+    }
+
+    static std::string HashOf(const std::string& path)
+    {
+        QFile file(QString::fromStdString(path));
+        file.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
+    }
+};
+
+TEST_F(BestResultsPlay, a_solved_game_is_recorded_by_its_picture_and_board_and_a_new_best_is_said)
+{
+    const std::string picture = WritePicture("Lake.png", GradientPicture(800, 600));
+    SolveIn(picture, 50000);
+    EXPECT_TRUE(form->SolvedBanner->NewBestLabel->isVisibleTo(form->SolvedBanner));
+
+    // The same picture under another name, slower: the same record, no new best.
+    const std::string renamed = folder.filePath("Renamed.png").toStdString();
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(picture), QString::fromStdString(renamed)));
+    SolveIn(renamed, 90000);
+    EXPECT_FALSE(form->SolvedBanner->NewBestLabel->isVisibleTo(form->SolvedBanner));
+
+    TBestResults stored(ResultsPath());
+    EXPECT_FALSE(stored.Load());
+    ASSERT_EQ(stored.Entries().size(), 1u);
+    const TResultEntry& entry = stored.Entries().front();
+    EXPECT_EQ(entry.Key.PictureHash, HashOf(picture));
+    EXPECT_EQ(entry.Key.Columns, form->Board.ResultedColumns);
+    EXPECT_EQ(entry.Key.Rows, form->Board.ResultedRows);
+    EXPECT_EQ(entry.Games, 2);
+    EXPECT_GE(entry.Best.Milliseconds, 50000);
+    EXPECT_LT(entry.Best.Milliseconds, 90000);
+    EXPECT_GE(entry.Latest.Milliseconds, 90000);
+    EXPECT_EQ(entry.PictureName, renamed);
+    EXPECT_EQ(DamageReports(), 0);
+
+    // Flipping allowed is another board.
+    form->AllowFlipCheckBox->setChecked(true);
+    SolveIn(picture, 95000);
+    EXPECT_TRUE(form->SolvedBanner->NewBestLabel->isVisibleTo(form->SolvedBanner));
+}
+
+TEST_F(BestResultsPlay, a_damaged_file_is_said_once_kept_aside_and_started_anew)
+{
+    const QByteArray damage = "[Result]\r\nPicture=not a hash\r\n";
+    {
+        QFile file(QString::fromStdString(ResultsPath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damage);
+    }
+    const std::string picture = WritePicture("Lake.png", GradientPicture(800, 600));
+    SolveIn(picture, 30000);
+    SolveIn(picture, 20000);
+    EXPECT_EQ(DamageReports(), 1);
+    QFile aside(QString::fromStdString(ResultsPath() + ".damaged-1"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damage);
+    TBestResults stored(ResultsPath());
+    EXPECT_FALSE(stored.Load());
+    EXPECT_EQ(stored.Entries().size(), 1u);
+}
+
+TEST_F(BestResultsPlay, the_window_lists_the_records_with_thumbnails_and_sorts_them)
+{
+    ASSERT_EQ(form->BestResultsAction->shortcut(), QKeySequence(Qt::Key_B));
+    SolveIn(WritePicture("Slow.png", GradientPicture(800, 600)), 120000);
+    SolveIn(WritePicture("Fast.png", GradientPicture(600, 800)), 60000);
+    form->SolvedBanner->BestResultsButton->click();
+    ASSERT_NE(form->BestResultsWindow, nullptr);
+    EXPECT_TRUE(form->BestResultsWindow->isVisible());
+    form->BestResultsWindow->hide();
+    form->BestResultsAction->trigger();  // the key B
+    EXPECT_TRUE(form->BestResultsWindow->isVisible());
+    QTableWidget* table = form->BestResultsWindow->Table;
+    ASSERT_EQ(table->rowCount(), 2);
+    table->sortItems(2, Qt::AscendingOrder);  // best time
+    EXPECT_EQ(table->item(0, 0)->text(), "Fast.png");
+    EXPECT_EQ(table->item(1, 0)->text(), "Slow.png");
+    table->sortItems(2, Qt::DescendingOrder);
+    EXPECT_EQ(table->item(0, 0)->text(), "Slow.png");
+    EXPECT_EQ(table->item(0, 2)->text().left(1), "2");  // 2:00 and more
+    EXPECT_FALSE(table->item(0, 0)->icon().isNull());
+    EXPECT_TRUE(table->item(0, 1)->text().contains(" x ")) << table->item(0, 1)->text().toStdString();
+}
+
+TEST(BestResultsText, board_texts)
+{
+    EXPECT_EQ(BoardText({"", 7, 5, false}), "7 x 5");
+    EXPECT_EQ(BoardText({"", 30, 1, true}), "30 x 1, flipping");
+}
+}  // namespace
