@@ -30,3 +30,9 @@ TPictureFile& TPictureLoadSession::Open(const QString& fileName, std::unique_ptr
     }
     return *session->Picture;
 }
+
+void TPictureLoadSession::Provide(TDecodedPicture decoded)
+{
+    FileName = decoded.FileName;
+    Picture = std::make_unique<TPictureFile>(std::move(decoded));
+}
