@@ -200,9 +200,16 @@ bool TPictureFile::DecodeInto(QSize size, QImage& image)
         return true;
     }
     QIODevice* device = Reader.device();
-    if (!device) {  // a picture decoded elsewhere, asked for at a larger size
-        FailureFunction = "TPictureFile::Decode";
-        Fail(PictureFailure::CannotDecode, "The picture was decoded at a smaller size.");
+    if (!device) {
+        // A picture decoded elsewhere, asked for at a larger size (the board grew meanwhile):
+        // the file is read again, as a load of its own would.
+        TPictureFile again(FileName);
+        if (again.IsReadable() && again.DecodeInto(size, image)) {
+            Decoded = image;
+            return true;
+        }
+        FailureFunction = again.FailureFunction;
+        Fail(again.Failure.c_str(), again.FailureDetail, again.FailureCode);
         return false;
     }
     if (!Decoded.isNull()) {

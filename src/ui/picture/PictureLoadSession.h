@@ -19,8 +19,8 @@ public:
     TPictureLoadSession(const TPictureLoadSession&) = delete;
     TPictureLoadSession& operator=(const TPictureLoadSession&) = delete;
 
-    // The opened file of that name: the current session's, or without one (or for another
-    // name) a new one that `own` keeps.
+    // The opened file of that name: the current session's or an outer one's, or without one
+    // (or for another name) a new one that `own` keeps.
     static TPictureFile& Open(const QString& fileName, std::unique_ptr<TPictureFile>& own);
 
     // This session's file from here on: a picture decoded already (by the background load),
