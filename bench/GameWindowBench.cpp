@@ -2,6 +2,10 @@
 //   PictureLoad/Game/<picture>    LoadPicture from the file name to the board, its backup and
 //                                 the original picture drawn and the window painted
 //   PictureLoad/Decode/<picture>  the same file decoded by QImageReader at the board's size
+//   PictureLoad/Freeze/<picture>  the Load picture command's way, in the background: the
+//                                 longest the window's thread is kept from its events, from
+//                                 the start of the load to the painted board (the load on the
+//                                 window's thread, PictureLoad/Game, keeps it that long whole)
 //   Board/Randomize               the Randomize command with flipping allowed (shuffle,
 //                                 DrawAllPieces, DrawGrids, counters) and the event loop's
 //                                 paint, against the reference board (support/ReferenceBoard.h)
@@ -24,6 +28,7 @@
 #include <QImageReader>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -55,6 +60,28 @@ void LoadIntoBoard(benchmark::State& state, TBenchPicture picture)
     for (auto _ : state)
         if (!LoadPictureAsNewGame(&state, file))
             break;
+}
+
+void LongestStepOfBackgroundLoad(benchmark::State& state, TBenchPicture picture)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string file = BenchPicturePath(picture).toStdString();
+    TMosavelForm& form = Window->Form();
+    for (auto _ : state) {
+        form.Board.Modified = false;
+        Clock::time_point start = Clock::now();
+        form.LoadGameFromPictureInBackground(file);
+        double longest = std::chrono::duration<double>(Clock::now() - start).count();
+        while (form.LoadingPicture()) {
+            start = Clock::now();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        start = Clock::now();
+        Window->Settle();
+        longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(longest);
+    }
 }
 
 void DecodeAtBoardSize(benchmark::State& state, TBenchPicture picture)
@@ -193,6 +220,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("PictureLoad/Game/" + name).c_str(), LoadIntoBoard, photo)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("PictureLoad/Decode/" + name).c_str(), DecodeAtBoardSize, photo)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("PictureLoad/Freeze/" + name).c_str(), LongestStepOfBackgroundLoad, photo)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("Board/Randomize", Randomize)->Unit(benchmark::kMicrosecond);

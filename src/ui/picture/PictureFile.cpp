@@ -4,6 +4,7 @@
 #include "core/error/SystemError.h"
 #include "core/picture/PictureDataCheck.h"
 #include "ui/picture/SvgReferences.h"
+#include "ui/picture/WebpPicture.h"
 
 #include <QFileInfo>
 
@@ -112,6 +113,11 @@ TPictureFile::TPictureFile(const QString& fileName)
             return;
         }
     } else {
+        if (Reader.format() == "webp") {
+            const TWebpKind kind = WebpKindOf(File.peek(qint64{64} << 10));
+            Webp = kind.Still;
+            WebpAlpha = kind.Alpha;
+        }
         // A fresh pass over the file for the decoder, from its start.
         Reader.setDevice(nullptr);
         if (!File.seek(0)) {
@@ -218,6 +224,17 @@ bool TPictureFile::DecodeInto(QSize size, QImage& image)
         Reader.setDevice(nullptr);
         Reader.setDevice(device);
         Reader.setAutoTransform(true);
+    }
+    if (Webp) {
+        std::string failure;
+        image = DecodeWebpAtSize(File, size, WebpAlpha, failure);
+        if (image.isNull()) {
+            FailureFunction = "TPictureFile::Decode";
+            Fail(PictureFailure::CannotDecode, failure);
+            return false;
+        }
+        Decoded = image;
+        return true;
     }
     Reader.setScaledSize(Rotated ? size.transposed() : size);
     image = Reader.read();

@@ -4,7 +4,8 @@
 // decode then runs at the size the control needs, so that a JPEG is decoded at a reduced scale
 // and no full-size copy of a large photo is ever made. The check of a cut-short file reads it
 // a piece at a time; the decoder reads the file, which stays open with the object. Only an
-// SVG's text is held whole, rewritten.
+// SVG's text is held whole, rewritten. A still WebP picture is decoded by libwebp, which
+// scales while it decodes (WebpPicture.h).
 //
 // Outside input: a file that is missing, empty, cut short, not a picture, or that claims a
 // size beyond MaxPicturePixels fails with one of the descriptions below, Parameter1 the file
@@ -87,6 +88,8 @@ private:
     QImageReader Reader;
     QSize ShownSize;
     bool Rotated = false;  // the orientation tag turns the picture by a quarter
+    bool Webp = false;     // a still WebP picture, decoded by libwebp at the size asked for
+    bool WebpAlpha = false;
     std::string FailureFunction = "TPictureFile::Open";
     std::string Failure;
     std::string FailureDetail;
