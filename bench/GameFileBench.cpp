@@ -6,10 +6,13 @@
 //                             answered OK): WriteGame, the whole file written beside and
 //                             renamed over the old one
 //   GameFile/OneWrite         the same bytes written over a file with one write call
+//   GameFile/OneSyncedWrite   the same write, synced to the disk before the close: what a
+//                             save costs at the least once it must be on the disk
 //   GameFile/SaveAgainstWrite the two in turn in one loop, each timed on its own (counters
 //                             OursSeconds and ReferenceSeconds): the file system's state
 //                             drifts, and this pairs every save with a write made in the same
 //                             state; the budget is judged on it
+#include "platform/FileReplacement.h"
 #include "support/BenchEnvironment.h"
 #include "support/BenchPictures.h"
 #include "support/GameWindow.h"
@@ -103,12 +106,13 @@ void SaveGameTo(benchmark::State& state)
     state.counters["Bytes"] = double(QFile(QString::fromStdString(GamePath)).size());
 }
 
-bool WriteOnce(const std::string& path)
+bool WriteOnce(const std::string& path, bool synced = false)
 {
     const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (file < 0)
         return false;
-    const bool written = write(file, GameBytes.constData(), size_t(GameBytes.size())) == GameBytes.size();
+    const bool written = write(file, GameBytes.constData(), size_t(GameBytes.size())) == GameBytes.size() &&
+                         (!synced || fsync(file) == 0);
     return close(file) == 0 && written;
 }
 
@@ -117,6 +121,17 @@ void OneWrite(benchmark::State& state)
     const std::string path = GamePath + ".copy";
     for (auto _ : state)
         if (!WriteOnce(path)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    state.counters["Bytes"] = double(GameBytes.size());
+}
+
+void OneSyncedWrite(benchmark::State& state)
+{
+    const std::string path = GamePath + ".copy";
+    for (auto _ : state)
+        if (!WriteOnce(path, true)) {
             state.SkipWithError("write failed");
             break;
         }
@@ -152,6 +167,7 @@ void SaveAgainstWrite(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    InstallPlatformFileReplacement();
     benchmark::Initialize(&argc, argv);
     UseFullScreenPlatform();
     QApplication application(argc, argv);
@@ -175,6 +191,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("GameFile/QSettingsReads", QSettingsReads)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("GameFile/SaveGameTo", SaveGameTo)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("GameFile/OneWrite", OneWrite)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/OneSyncedWrite", OneSyncedWrite)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("GameFile/SaveAgainstWrite", SaveAgainstWrite)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -17,6 +17,7 @@
 // The board rows time the two in turn in one loop, each on its own (counters OursSeconds and
 // ReferenceSeconds), so that each step is set against one made in the same state of the
 // machine; the one that goes first changes every iteration.
+#include "platform/FileReplacement.h"
 #include "support/BenchPictures.h"
 #include "support/GameWindow.h"
 #include "support/ReferenceBoard.h"
@@ -206,6 +207,7 @@ constexpr TBenchPicture Photos[] = {TBenchPicture::Jpeg24, TBenchPicture::Jpeg96
 
 int main(int argc, char** argv)
 {
+    InstallPlatformFileReplacement();
     benchmark::Initialize(&argc, argv);
     UseFullScreenPlatform();
     QApplication application(argc, argv);

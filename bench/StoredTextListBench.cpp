@@ -3,6 +3,7 @@
 // same sections and lines. Prints the ratios; the list should take at most a fifth of the
 // QSettings time.
 
+#include "platform/FileReplacement.h"
 #include "support/SettingsReads.h"
 
 #include "core/store/BoolText.h"
@@ -276,6 +277,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    InstallPlatformFileReplacement();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

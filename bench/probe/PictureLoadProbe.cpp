@@ -3,6 +3,7 @@
 // game with a 30 x 30 grid and painted, as many times in a row as the second argument says
 // (1 when it is left out), the event loop run between loads. Writes "loaded VmHWM=<peak
 // resident kilobytes>" and ends.
+#include "platform/FileReplacement.h"
 #include "support/GameWindow.h"
 #include "support/PeakMemory.h"
 
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    InstallPlatformFileReplacement();
     const int loads = argc == 3 ? std::atoi(argv[2]) : 1;
     if ((argc != 2 && argc != 3) || loads < 1) {
         std::fprintf(stderr, "usage: PictureLoadProbe PICTURE [LOADS]\n");

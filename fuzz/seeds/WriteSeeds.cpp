@@ -117,9 +117,11 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     root = QString::fromLocal8Bit(argv[1]);
     WriteStoreSeeds("fuzz_store");
-    WriteStoreSeeds("fuzz_game_file");
-    Write("fuzz_game_file", "game-30x30.mvg", GameFile(30, 30, true));
-    Write("fuzz_game_file", "game-1x1.mvg", GameFile(1, 1, false));
+    for (const char* target : {"fuzz_game_file", "fuzz_game_window"}) {
+        WriteStoreSeeds(target);
+        Write(target, "game-30x30.mvg", GameFile(30, 30, true));
+        Write(target, "game-1x1.mvg", GameFile(1, 1, false));
+    }
     WriteTextRuleSeeds();
     WritePictureSeeds();
     // The data check reads the files as they are, without the extension line.

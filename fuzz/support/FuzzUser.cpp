@@ -1,5 +1,7 @@
 #include "support/FuzzUser.h"
 
+#include "platform/FileReplacement.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@ FuzzUser::FuzzUser(std::initializer_list<const char*> designedDescriptions)
 {
     InstallMessageBoxes(this);
     InstallErrorDialog(this);
+    InstallPlatformFileReplacement();
 }
 
 FuzzUser::~FuzzUser()

@@ -1,31 +1,21 @@
-// Game files of arbitrary bytes loaded by the game window itself, as Load last game does:
-// the list reads the file, ReadGame fills the board, the picture is loaded and the board
-// drawn. A load either succeeds with every value within its limits, or is reported with a
-// designed description and leaves the previous game as it was. A loaded game is then saved
-// as the game saves and loaded again: the same game. In the input the text "@picture"
-// stands for the path of a real picture, so that loads can get past the picture.
+// Game files and options files of arbitrary bytes read into their records, without a window:
+// the list reads the file and the record takes every key within its limits, or the load is
+// reported with a designed description. Every text the game stores reads back as it was
+// written: a record that was read is saved as the game saves it and read again, and the two
+// records are the same game.
 #include "core/error/Err.h"
+#include "core/game/GameRecord.h"
+#include "core/store/StoredTextList.h"
 #include "support/FuzzFolder.h"
-#include "support/OffscreenApplication.h"
 #include "support/FuzzUser.h"
-#include "ui/game/GameFilesDirectory.h"
-#include "ui/game/TMosavelForm.h"
-#include "ui/picture/PictureFile.h"
-
-#include <QApplication>
-#include <QImage>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 namespace {
-QApplication* Application = nullptr;
-TMosavelForm* Form = nullptr;
 FuzzUser* User = nullptr;
-std::string PicturePath;
 
 void Check(bool holds, const char* what)
 {
@@ -35,121 +25,84 @@ void Check(bool holds, const char* what)
     }
 }
 
-bool IsDesignedReason(const std::string& description)
+bool WithinLimits(const TGameRecord& game)
 {
-    for (const char* designed :
-         {"There is no such file", "There is no such file.", "The file holds no game.", "The picture is too small for the pieces of the game.",
-          PictureFailure::NotFound, PictureFailure::CannotOpen, PictureFailure::Empty, PictureFailure::Truncated,
-          PictureFailure::UnknownFormat, PictureFailure::TooLarge, PictureFailure::CannotDecode})
-        if (description == designed)
-            return true;
-    return false;
-}
-
-// What a game file sets, and what a save would write back.
-struct TGameShown {
-    TPieceMap Board;
-    std::string PictureTitle;
-
-    bool operator==(const TGameShown& other) const
-    {
-        const TPieceMap& a = Board;
-        const TPieceMap& b = other.Board;
-        if (PictureTitle != other.PictureTitle || a.ColumnsCount != b.ColumnsCount || a.RowsCount != b.RowsCount ||
-            a.ResultedColumns != b.ResultedColumns || a.ResultedRows != b.ResultedRows ||
-            a.MovesCount != b.MovesCount || a.WrongMoves != b.WrongMoves)
-            return false;
-        for (int32_t c = 0; c < a.ResultedColumns; ++c)
-            for (int32_t r = 0; r < a.ResultedRows; ++r) {
-                const TMapCell& x = a.Map[c][r];
-                const TMapCell& y = b.Map[c][r];
-                if (x.PieceColumn != y.PieceColumn || x.PieceRow != y.PieceRow || x.FlipHoriz != y.FlipHoriz ||
-                    x.FlipVert != y.FlipVert)
-                    return false;
-            }
-        return true;
-    }
-};
-
-TGameShown Shown()
-{
-    return {Form->Board, Form->PictureTitle};
-}
-
-bool WithinLimits(const TPieceMap& board)
-{
-    if (board.ColumnsCount < 5 || board.ColumnsCount > 30 || board.RowsCount < 5 || board.RowsCount > 30 ||
-        board.ResultedColumns < 1 || board.ResultedColumns > 30 || board.ResultedRows < 1 ||
-        board.ResultedRows > 30 || board.MovesCount < 0 || board.WrongMoves < 0)
+    if (game.ColumnsCount < 5 || game.ColumnsCount > 30 || game.RowsCount < 5 || game.RowsCount > 30 ||
+        game.ResultedColumns < 1 || game.ResultedColumns > 30 || game.ResultedRows < 1 || game.ResultedRows > 30 ||
+        game.MovesCount < 0 || game.WrongMoves < 0 || !IsStorableText(game.PictureTitle))
         return false;
-    for (int32_t c = 0; c < board.ResultedColumns; ++c)
-        for (int32_t r = 0; r < board.ResultedRows; ++r)
-            if (board.Map[c][r].PieceColumn < 0 || board.Map[c][r].PieceColumn >= board.ResultedColumns ||
-                board.Map[c][r].PieceRow < 0 || board.Map[c][r].PieceRow >= board.ResultedRows)
+    for (int32_t c = 0; c < game.ResultedColumns; ++c)
+        for (int32_t r = 0; r < game.ResultedRows; ++r) {
+            const TMapCell& cell = game.Map[c][r];
+            if (cell.PieceColumn < 0 || cell.PieceColumn >= game.ResultedColumns || cell.PieceRow < 0 ||
+                cell.PieceRow >= game.ResultedRows)
                 return false;
+        }
     return true;
 }
 
-// Loads through Load last game; true when no report came.
-bool LoadThroughLastGame(const std::string& path)
+template <class Record>
+bool ReadRecord(const std::string& path, Record& record)
 {
+    TStoredTextList list(path);
+    list.OnLoad = TStoredTextListEvent(&record, &Record::Read);
+    return list.Load();
+}
+
+// Written through a list that holds the input's own content, as the game saves over a file
+// it read: foreign keys stay, the record's keys are replaced.
+template <class Record>
+void SaveAndReadBack(const std::string& path, Record& record, Record& readBack)
+{
+    TStoredTextList list(path);
+    Check(list.Load(), "a file that loaded cannot be read into a list");
+    list.OnSave = TStoredTextListEvent(&record, &Record::Write);
     User->Clear();
-    Err.Reset();
-    Form->LastGameTitle = path;
-    Form->LoadLastGameMenuClick();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return User->descriptions.empty();
+    Check(list.Save(FuzzFolder() + "/saved", false), "a record that was read cannot be saved");
+    Check(User->descriptions.empty(), "a save reported something");
+    Check(ReadRecord(FuzzFolder() + "/saved", readBack), "a saved record does not load");
+    Check(User->descriptions.empty(), "a saved record reads back with a report");
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Application = NewOffscreenApplication(argc, argv);
-    // Every report that may reach the player from a load or a save of a game.
-    User = new FuzzUser({"Invalid limits.", "Invalid length.", "Failed to load file.", "Failed to load last game.",
-                         "Failed to save file."});
-    SetGameFilesDirectory(FuzzFolder() + "/");
-    Form = new TMosavelForm;
-    Form->ArrangeControlsIn(QRect(0, 0, 1024, 768));
-    PicturePath = FuzzFolder() + "/Lake.png";
-    // Small, so that a load spends its time on the game file rather than on decoding.
-    QImage picture(160, 120, QImage::Format_RGB32);
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 160; ++x)
-            picture.setPixel(x, y, qRgb(x * 255 / 160, y * 255 / 120, (x / 10 + y / 10) % 2 * 255));
-    if (!picture.save(QString::fromStdString(PicturePath))) {
-        std::fprintf(stderr, "cannot write the picture\n");
-        std::abort();
-    }
+    User = new FuzzUser({"Invalid limits.", "Invalid length.", "Failed to load file."});
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    for (size_t at = text.find("@picture"); at != std::string::npos; at = text.find("@picture", at + 1))
-        text.replace(at, 8, PicturePath);
-    const std::string path = WriteFuzzFile("game.mvg", text.data(), text.size());
+    const std::string path = WriteFuzzFile("game.mvg", data, size);
 
-    const TGameShown before = Shown();
-    LoadThroughLastGame(path);
-    const bool failed = !User->descriptions.empty() && (User->descriptions.back() == "Failed to load file." ||
-                                                        User->descriptions.back() == "Failed to load last game.");
-    if (failed) {
-        Check(User->descriptions.back() == "Failed to load file." || IsDesignedReason(Err.Description),
-              "an undesigned failure of a game load");
-        Check(Shown() == before, "a failed load changed the game");
-        return 0;
-    }
-    Check(WithinLimits(Form->Board), "a loaded value outside its limits");
-
-    // Saved as the game saves, then loaded again: the same game, without a report.
-    const TGameShown loaded = Shown();
-    const std::string saved = FuzzFolder() + "/saved.mvg";
+    TGameRecord game;
+    game.PictureTitle = "/pictures/*";
     User->Clear();
-    Form->SaveGameTo(saved);
-    Check(User->descriptions.empty(), "a save into a writable folder failed");
-    Check(LoadThroughLastGame(saved), "a saved game failed to load again");
-    Check(Shown() == loaded, "a saved game reads back different");
+    Err.Reset();
+    if (ReadRecord(path, game)) {
+        Check(WithinLimits(game), "a value read outside its limits");
+        TGameRecord readBack;
+        SaveAndReadBack(path, game, readBack);
+        Check(readBack.SameGame(game), "a saved game reads back different");
+    } else {
+        Check(Err.Description == GameRecordText::NoGameInFile || User->descriptions.back() == "Failed to load file.",
+              "an undesigned failure of a game load");
+    }
+
+    TOptionsRecord options;
+    options.PictureTitle = "/pictures/*";
+    options.LastGameTitle = "/games/*.mvg";
+    User->Clear();
+    if (ReadRecord(path, options)) {
+        Check(IsStorableText(options.PictureTitle) && IsStorableText(options.LastGameTitle) &&
+                  !options.LastGameTitle.empty(),
+              "a text read that cannot be stored");
+        TOptionsRecord readBack;
+        SaveAndReadBack(path, options, readBack);
+        Check(readBack.ColumnsCount == options.ColumnsCount && readBack.RowsCount == options.RowsCount &&
+                  readBack.LightGrid == options.LightGrid && readBack.PictureTitle == options.PictureTitle &&
+                  readBack.AllowFlip == options.AllowFlip && readBack.LastGameTitle == options.LastGameTitle,
+              "saved options read back different");
+    }
     return 0;
 }

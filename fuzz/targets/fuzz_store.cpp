@@ -7,6 +7,7 @@
 #include "support/FuzzFolder.h"
 #include "support/FuzzUser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -92,7 +93,8 @@ private:
         const std::string stored = store.ReadString(section, key, "a");
         const bool present = stored == store.ReadString(section, key, "b");
 
-        // Text: the stored text, or the default when missing, too long or empty and refused.
+        // Text: the stored text, or the default when missing, too long or empty and refused. The
+        // limit counts characters: bytes that do not continue a UTF-8 sequence.
         std::string text = "default";
         const int maxLength = static_cast<int>(mix % 300);
         const bool allowEmpty = (mix & 1u) != 0;
@@ -101,7 +103,9 @@ private:
         const std::string expected = present ? stored : "default";
         if (!allowEmpty && expected.empty())
             Check(text == "default" && User->descriptions.size() == reports, "an empty text was taken");
-        else if (expected.size() > static_cast<size_t>(maxLength))
+        else if (size_t(std::count_if(expected.begin(), expected.end(),
+                                      [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; })) >
+                 static_cast<size_t>(maxLength))
             Check(text == "default" && User->descriptions.size() == reports + 1, "a long text was not refused once");
         else
             Check(text == expected && User->descriptions.size() == reports, "a text reads wrong");

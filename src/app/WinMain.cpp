@@ -2,6 +2,7 @@
 // game window with the error dialog, the message loop, and a last report of whatever failure is
 // still carried.
 #include "core/error/Protocol.h"
+#include "platform/FileReplacement.h"
 #include "platform/Program.h"
 #include "ui/app/MosavelApplication.h"
 #include "ui/dialogs/QtMessageBoxes.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     std::optional<TMosavelApplication> application;
     std::unique_ptr<TMosavelForm> mainWindow;
     QtMessageBoxes messageBoxes;
+    InstallPlatformFileReplacement();
     ReportAtTop("WinMain", "Failed to perform.", [&] {
         application.emplace(argc, argv);
         QApplication::setApplicationName(ProgramTitle);

@@ -1,7 +1,6 @@
 #pragma once
-// Writes a file whole or not at all: a temporary file beside the target is written, flushed
-// to disk and then renamed over the target, which is replaced even when it is a link (the
-// link itself, never the file it points at).
+// Writes a file whole or not at all, durably (posix/DurableReplace.h): the target is replaced
+// even when it is a link (the link itself, never the file it points at).
 
 #include <cstdint>
 #include <string>

@@ -1,17 +1,26 @@
 #pragma once
 // Hands files and web addresses to the desktop, and starts programs.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+// Told of an opener that was started but failed (the system code), on a thread of its own:
+// the caller carries it to its window's thread and reports it there (RaiseRunFileFailure).
+using TRunFailureHandler = std::function<void(int32_t code)>;
+
 // Opens file (a document, a folder or a web address) with the desktop's default action
-// through xdg-open, and returns once the opener has taken it. An empty file does nothing.
-// A local file that does not exist, a missing opener or a failing opener raise
-// "Failed to run file." (context "RunFile", the file as Parameter1). A file is only ever
-// opened, never executed: a program is started with RunProgram. Parameters are not handed
-// to documents; directory is the opener's working folder; minimised has no meaning here.
+// through xdg-open, and returns as soon as the opener is started, never waiting for it. An
+// empty file does nothing. A local file that does not exist or a missing opener raise
+// "Failed to run file." (context "RunFile", the file as Parameter1) at once; an opener that
+// fails tells onFailure. A file is only ever opened, never executed: a program is started with
+// RunProgram. Parameters are not handed to documents; directory is the opener's working
+// folder; minimised has no meaning here.
 void RunFile(const std::string& file, const std::string& parameters, const std::string& directory,
-             bool quoteParameters, bool minimised);
+             bool quoteParameters, bool minimised, TRunFailureHandler onFailure = {});
+// The failure RunFile raises for file, with code: for a late failure, on the window's thread.
+[[noreturn]] void RaiseRunFileFailure(const std::string& file, int32_t code);
 
 // Starts the program file with parameters (one argument when quoteParameters, else split at
 // blanks, double quotes grouping) in directory, and returns at once. A program that cannot

@@ -215,10 +215,12 @@ TEST_F(StoreSaveFault, killed_at_the_write_keeps_the_previous_game)
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(ReadBytes(target), previousBytes);
 
-    // A later save is not hindered by what the killed one left behind.
+    // A later save is not hindered by what the killed one left behind, and takes it away.
+    ASSERT_EQ(EntriesOf(games).size(), 2u) << "the killed save left no file of its own";
     ScriptedDialogs user;
     EXPECT_TRUE(SaveGame(NewGame, target));
     EXPECT_EQ(ReadBytes(target), newBytes);
+    EXPECT_EQ(EntriesOf(games), std::vector<std::string>{"game.mvg"});
 }
 
 TEST_F(StoreSaveFault, stopped_in_the_write_then_killed_keeps_the_previous_game)
@@ -330,8 +332,9 @@ TEST_F(StoreSaveFault, killed_around_the_rename_leaves_one_whole_game)
                     complete = complete || ReadBytes(games / name) == newBytes;
             EXPECT_TRUE(complete);
         }
-        for (const std::string& name : EntriesOf(games))
-            if (name != "game.mvg")
-                fs::remove(games / name);
+        // The next save of the file takes whatever the killed one left.
+        ASSERT_TRUE(SaveGame(NewGame, target));
+        EXPECT_EQ(ReadBytes(target), newBytes);
+        EXPECT_EQ(EntriesOf(games), std::vector<std::string>{"game.mvg"});
     }
 }

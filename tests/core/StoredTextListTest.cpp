@@ -459,6 +459,23 @@ TEST_F(StoredTextListTest, read_only_file_is_cleared_and_replaced)
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Mosavel.ini"});
 }
 
+TEST_F(StoredTextListTest, a_file_of_the_longest_name_the_file_system_takes_saves_and_loads)
+{
+    for (const size_t length : {size_t{244}, size_t{255}}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        const std::string name = std::string(length - 4, 'g') + ".mvg";
+        TStoredTextList list(PathOf(name));
+        owner.Attach(list);
+        owner.writing = [](TStoredTextList& list) { list.WriteInt("S", "A", 2); };
+        ASSERT_TRUE(list.Save(PathOf(name), false));
+        EXPECT_EQ(user.ErrorDescriptions(), std::vector<std::string>{});
+        ASSERT_TRUE(list.Load());
+        EXPECT_EQ(ReadBytes(PathOf(name)), "[S]\r\nA=2\r\n\r\n");
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{name});
+        fs::remove(PathOf(name));
+    }
+}
+
 TEST_F(StoredTextListTest, a_linked_file_is_written_through_its_link)
 {
     WriteBytes(PathOf("real.mvg"), "[S]\r\nA=1\r\n");

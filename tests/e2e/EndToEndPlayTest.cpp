@@ -357,19 +357,27 @@ TEST_F(EndToEndPlay, reloading_a_missing_picture_shows_the_error_dialog_with_the
     const auto dialog = Screen->WaitForWindow("Error", 20000);
     ASSERT_TRUE(dialog) << "no error dialog; the game wrote:\n" << run->Output().toStdString();
     const QRect place = Screen->WindowGeometry(*dialog);
-    QThread::msleep(300);  // the dialog paints after it maps
-    const QImage shot = Screen->Screenshot("2-error-dialog");
-    ASSERT_FALSE(shot.isNull());
-    // The dialog is on the screen where it says it is: its pixels changed, and it shows more
-    // than a plain face (buttons, glyphs, the report's text).
-    ASSERT_TRUE(shot.rect().contains(place)) << "dialog at " << place.x() << "," << place.y();
+    // The dialog paints after it maps: the screen is read until it shows the dialog on the
+    // screen where it says it is, its pixels changed and more than a plain face (buttons,
+    // glyphs, the report's text), or the time is up.
+    QImage shot;
     int changed = 0;
     QSet<QRgb> colours;
-    for (int y = place.top(); y <= place.bottom(); ++y)
-        for (int x = place.left(); x <= place.right(); ++x) {
-            changed += shot.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
-            colours.insert(shot.pixel(x, y));
-        }
+    QElapsedTimer painted;
+    painted.start();
+    do {
+        shot = Screen->Screenshot("2-error-dialog");
+        ASSERT_FALSE(shot.isNull());
+        ASSERT_TRUE(shot.rect().contains(place)) << "dialog at " << place.x() << "," << place.y();
+        changed = 0;
+        colours.clear();
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x) {
+                changed += shot.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+                colours.insert(shot.pixel(x, y));
+            }
+    } while ((changed <= place.width() * place.height() / 4 || colours.size() <= 20) &&
+             painted.elapsed() < ChangeTimeoutMs);
     EXPECT_GT(changed, place.width() * place.height() / 4);
     EXPECT_GT(colours.size(), 20);
 

@@ -5,8 +5,12 @@
 #include "core/error/Err.h"
 #include "core/error/SystemError.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -21,19 +25,41 @@ protected:
         TestHome::WriteFile(Picture, "png");
     }
 
-    // Runs and returns the failure's description, parameter and code; empty when none.
+    // Runs and returns the failure's description, parameter and code; empty when none. A
+    // failure the opener tells later is waited for (bounded) until the opener has ended.
     struct Outcome {
         std::string description;
         std::string parameter1;
         int32_t code = 0;
     };
-    Outcome Run(const std::string& file, const std::string& directory = {})
+    Outcome Run(const std::string& file, const std::string& directory = {}, bool waitForOpener = false)
     {
+        struct TLate {
+            std::mutex lock;
+            std::condition_variable told;
+            std::optional<int32_t> code;
+        };
+        const auto late = std::make_shared<TLate>();
         try {
-            RunFile(file, "ignored words", directory, true, false);
-            return {};
+            RunFile(file, "ignored words", directory, true, false, [late](int32_t code) {
+                const std::lock_guard hold(late->lock);
+                late->code = code;
+                late->told.notify_all();
+            });
         } catch (const TRaisedErr&) {
             EXPECT_EQ(Err.RaiseFunction, "RunFile");
+            return {Err.Description, Err.Parameter1, Err.SystemErrorCode};
+        }
+        if (!waitForOpener)
+            return {};
+        std::unique_lock hold(late->lock);
+        if (!late->told.wait_for(hold, std::chrono::seconds(10), [&] { return late->code.has_value(); }))
+            return {};
+        const int32_t code = *late->code;
+        hold.unlock();
+        try {
+            RaiseRunFileFailure(file, code);
+        } catch (const TRaisedErr&) {
             return {Err.Description, Err.Parameter1, Err.SystemErrorCode};
         }
     }
@@ -48,7 +74,7 @@ TEST_F(RunFileTest, existing_file_goes_to_the_opener_as_one_absolute_argument)
 {
     Tools.Add("xdg-open");
     EXPECT_EQ(Run(Picture, Folder).description, "");
-    EXPECT_EQ(Tools.Record("xdg-open"), (Lines{Folder, Picture}));
+    EXPECT_EQ(Tools.WaitForRecord("xdg-open"), (Lines{Folder, Picture}));
 }
 
 TEST_F(RunFileTest, relative_name_like_an_option_reaches_the_opener_as_a_path)
@@ -60,14 +86,14 @@ TEST_F(RunFileTest, relative_name_like_an_option_reaches_the_opener_as_a_path)
     const Outcome outcome = Run("-n.png");
     std::filesystem::current_path(saved);
     EXPECT_EQ(outcome.description, "");
-    EXPECT_EQ(Tools.Record("xdg-open"), (Lines{Folder, Folder + "/-n.png"}));
+    EXPECT_EQ(Tools.WaitForRecord("xdg-open"), (Lines{Folder, Folder + "/-n.png"}));
 }
 
 TEST_F(RunFileTest, web_address_goes_to_the_opener_unchanged)
 {
     Tools.Add("xdg-open");
     EXPECT_EQ(Run("https://example.org/a b?x=1").description, "");
-    EXPECT_EQ(Tools.Record("xdg-open").at(1), "https://example.org/a b?x=1");
+    EXPECT_EQ(Tools.WaitForRecord("xdg-open").at(1), "https://example.org/a b?x=1");
 }
 
 TEST_F(RunFileTest, empty_file_starts_nothing)
@@ -98,7 +124,7 @@ TEST_F(RunFileTest, failures_raise_failed_to_run_file_with_the_file_and_a_code)
         if (c.openerStatus >= 0)
             tools.Add("xdg-open", c.openerStatus);
         const std::string file = c.existingFile ? Picture : Folder + "/no such picture.png";
-        const Outcome outcome = Run(file);
+        const Outcome outcome = Run(file, {}, true);
         EXPECT_EQ(outcome.description, "Failed to run file.");
         EXPECT_EQ(outcome.parameter1, file);
         EXPECT_EQ(outcome.code, c.code);

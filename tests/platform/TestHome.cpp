@@ -1,5 +1,7 @@
 #include "TestHome.h"
 
+#include "platform/FileReplacement.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,7 @@ public:
         std::filesystem::permissions(HomePath + "/run", std::filesystem::perms::owner_all);
         unsetenv("XDG_CONFIG_DIRS");
         unsetenv("XDG_DATA_DIRS");
+        InstallPlatformFileReplacement();
     }
 
     void TearDown() override

@@ -108,9 +108,11 @@ TEST_F(GameWindow, the_window_paints_and_takes_a_key_while_a_large_png_decodes_a
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
-TEST_F(GameWindow, a_background_load_that_fails_is_reported_on_the_windows_thread_with_its_context)
+TEST_F(GameWindow, a_background_load_that_fails_leaves_the_game_and_reports_with_its_context)
 {
     LoadGradient();
+    const std::string title = form->PictureTitle;
+    const QImage board = BoardPixels().copy();
     QByteArray jpeg = TestPictures::Encoded(GradientPicture(300, 200), "jpeg");
     const std::string cut = WriteFile("Cut.jpg", jpeg.left(jpeg.size() / 2));
     form->LoadGameFromPictureInBackground(cut);
@@ -120,6 +122,8 @@ TEST_F(GameWindow, a_background_load_that_fails_is_reported_on_the_windows_threa
     EXPECT_NE(dialogs.errors[0].contextText.find("The picture file ends before its picture does."), std::string::npos)
         << dialogs.errors[0].contextText;
     EXPECT_NE(dialogs.errors[0].contextText.find(cut), std::string::npos);
+    EXPECT_EQ(form->PictureTitle, title);
+    EXPECT_EQ(BoardPixels(), board);
 }
 
 TEST_F(GameWindow, a_load_asked_for_while_one_runs_replaces_it)

@@ -3,6 +3,7 @@
 #include "support/UserFolders.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -33,8 +34,16 @@ ProbeRun RunProbe(const QStringList& arguments, bool throughWidgets = false)
     QProcess probe;
     probe.setProcessEnvironment(environment);
     probe.setProcessChannelMode(QProcess::SeparateChannels);
-    probe.start(QCoreApplication::applicationDirPath() + "/mosavel_error_probe", arguments);
+    // From a copy in the run's own folder, never inside the build's bin folder, where a
+    // program's files (its error log among them) would stay.
     ProbeRun run;
+    const QString program = home.path() + "/mosavel_error_probe";
+    if (!QFile::copy(QCoreApplication::applicationDirPath() + "/mosavel_error_probe", program)) {
+        run.output = "<cannot copy the probe>";
+        return run;
+    }
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    probe.start(program, arguments);
     if (!probe.waitForFinished(60000)) {
         probe.kill();
         probe.waitForFinished();

@@ -128,6 +128,9 @@ TShownGame GameFile::Shown() const
     shown.MovesText = form->MovesCountLabel->text();
     shown.RemainingText = form->RemainingCountLabel->text();
     shown.WrongMovesText = form->WrongMovesLabel->text();
+    shown.PositionText = form->PositionLabel->text();
+    shown.LoadGameFileName = form->LoadGameDialog->FileName;
+    shown.SaveGameFileName = form->SaveGameDialog->FileName;
     shown.ColumnsBox = form->ColumnsCountComboBox->currentText();
     shown.RowsBox = form->RowsCountComboBox->currentText();
     shown.LightGrid = form->LightGridCheckBox->isChecked();
@@ -160,6 +163,7 @@ void GameFile::ExpectSameGame(const TShownGame& before, const TShownGame& after)
     EXPECT_EQ(after.MovesText, before.MovesText);
     EXPECT_EQ(after.RemainingText, before.RemainingText);
     EXPECT_EQ(after.WrongMovesText, before.WrongMovesText);
+    EXPECT_EQ(after.PositionText, before.PositionText);
     EXPECT_EQ(after.ColumnsBox, before.ColumnsBox);
     EXPECT_EQ(after.RowsBox, before.RowsBox);
     EXPECT_EQ(after.LightGrid, before.LightGrid);

@@ -37,6 +37,9 @@ struct TShownGame {
     QString MovesText;
     QString RemainingText;
     QString WrongMovesText;
+    QString PositionText;
+    std::string LoadGameFileName;  // not compared by ExpectSameGame: Load last game sets it
+    std::string SaveGameFileName;
     QString ColumnsBox;
     QString RowsBox;
     bool LightGrid = false;

@@ -500,3 +500,55 @@ TEST_F(GameFile, values_outside_their_limits_are_reported_once_and_keep_their_de
 }
 
 }  // namespace GameFileTest
+
+namespace GameFileTest {
+
+// A picture in a folder of 120 Cyrillic letters has a path of 296 bytes: the game that saves
+// it loads again, and the options that name it read at the next start without a report.
+TEST_F(GameFile, a_game_in_a_folder_of_long_letters_saves_loads_and_starts_again)
+{
+    const QString cyrillic = QString(120, QChar(0x0416));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(cyrillic));
+    const std::string picture = WritePicture(cyrillic + "/Lake.png");
+    ASSERT_GT(picture.size(), 259u);
+    StartPlayedGame(picture);
+    const TPieceMap played = form->Board;
+    const std::string game = Path(cyrillic + "/Lake.mvg");
+    form->SaveGameTo(game);
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
+    form->LoadOptions();     // none yet: the settings stay
+    form->FormCloseQuery();  // writes the options, naming the picture and the game
+
+    NewWindow();
+    form->LoadOptions();
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
+    EXPECT_EQ(form->PictureTitle, picture);
+    EXPECT_EQ(form->LastGameTitle, game);
+    form->LoadLastGameMenuClick();
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
+    for (int r = 0; r < played.ResultedRows; ++r)
+        for (int c = 0; c < played.ResultedColumns; ++c)
+            EXPECT_EQ(form->Board.Map[c][r], played.Map[c][r]);
+}
+
+// A name with a line break would not read back from a game file (and could write keys of its
+// own into it): such a picture or game is refused before anything changes.
+TEST_F(GameFile, a_name_with_a_line_break_is_refused_and_the_game_stays)
+{
+    const std::string picture = WritePicture("Lake.png");
+    StartPlayedGame(picture);
+    const std::string brokenPicture = WritePicture("Lake\n[Map]\nC0=3.png");
+    const std::string brokenGame = WriteFile("Game\n.mvg", GameText(picture));
+    const TShownGame before = Shown();
+    dialogs.answers = {AnswerCancel, AnswerCancel};
+    form->LoadGameFromPicture(brokenPicture);
+    form->LastGameTitle = brokenGame;
+    form->LoadLastGameMenuClick();
+    form->LastGameTitle = before.LastGameTitle;
+    EXPECT_EQ(dialogs.ErrorDescriptions(), (std::vector<std::string>{"Failed to load game.", "Failed to load last game."}));
+    for (const ShownError& error : dialogs.errors)
+        EXPECT_NE(error.contextText.find(GameRecordText::CannotStoreName), std::string::npos) << error.contextText;
+    ExpectSameGame(before, Shown());
+}
+
+}  // namespace GameFileTest

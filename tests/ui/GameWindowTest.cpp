@@ -8,6 +8,7 @@
 #include "ui/help/HelpWindow.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,9 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+
+#include <functional>
+#include <utility>
 
 using namespace GameWindowTest;
 
@@ -52,20 +56,34 @@ void ShowActive(QWidget* window)
 }
 
 // Puts a stand-in for the desktop opener first on PATH that records what it was asked to
-// open, one line per call.
+// open, one line per call. A held one then waits (at most 30 s) for the release file before it
+// ends, with the exit status given.
 class OpenerStandIn {
 public:
-    explicit OpenerStandIn(const QString& folder) : log(folder + "/opened.txt"), path(qgetenv("PATH"))
+    explicit OpenerStandIn(const QString& folder, bool held = false, int status = 0)
+        : log(folder + "/opened.txt"), release(folder + "/release"), path(qgetenv("PATH"))
     {
         const QString script = folder + "/xdg-open";
         QFile file(script);
         file.open(QIODevice::WriteOnly);
-        file.write(QString("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\nexit 0\n").arg(log).toUtf8());
+        const QString wait = held ? QString("i=0\nwhile [ ! -e '%1' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n")
+                                        .arg(release)
+                                  : QString();
+        file.write(QString("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n%2exit %3\n").arg(log, wait).arg(status).toUtf8());
         file.close();
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("PATH", (folder + ":").toUtf8() + path);
     }
-    ~OpenerStandIn() { qputenv("PATH", path); }
+    ~OpenerStandIn()
+    {
+        Release();
+        qputenv("PATH", path);
+    }
+    void Release() const
+    {
+        QFile file(release);
+        file.open(QIODevice::WriteOnly);
+    }
 
     QStringList Opened() const
     {
@@ -77,6 +95,7 @@ public:
 
 private:
     QString log;
+    QString release;
     QByteArray path;
 };
 }  // namespace
@@ -399,6 +418,7 @@ TEST_F(GameWindow, open_picture_hands_the_desktop_only_an_existing_picture)
         form->OpenPictureMenuClick();
         if (c.opened) {
             EXPECT_TRUE(dialogs.errors.empty()) << c.name;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !opener.Opened().isEmpty(); }, 10000)) << c.name;
             EXPECT_EQ(opener.Opened(), QStringList{QString::fromStdString(c.title)}) << c.name;
         } else {
             ASSERT_EQ(dialogs.errors.size(), 1u) << c.name;
@@ -407,6 +427,59 @@ TEST_F(GameWindow, open_picture_hands_the_desktop_only_an_existing_picture)
             EXPECT_TRUE(opener.Opened().isEmpty()) << c.name;
         }
     }
+}
+
+namespace {
+// Counts the paints and key presses a widget answers, and calls back once it has seen both.
+class TAnswerWatch : public QObject {
+public:
+    std::function<void()> onBoth;
+    int paints = 0;
+    int keys = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        else if (event->type() == QEvent::KeyPress)
+            ++keys;
+        if (paints > 0 && keys > 0 && onBoth) {
+            std::exchange(onBoth, nullptr)();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+}  // namespace
+
+TEST_F(GameWindow, the_window_paints_and_takes_keys_while_the_opener_runs_and_hears_of_its_failure_later)
+{
+    // The opener runs until the window has answered a paint and a key (a window that waited for
+    // the opener could answer neither), then fails: its failure is the command's report.
+    OpenerStandIn opener(folder.path(), true, 4);
+    form->PictureTitle = WritePicture("Lake.png", GradientPicture(40, 30));
+    ShowActive(form.get());
+    TAnswerWatch watch;
+    watch.onBoth = [&] { opener.Release(); };
+    form->installEventFilter(&watch);
+    QTest::qWait(0);
+    watch.paints = 0;
+    watch.keys = 0;
+
+    form->OpenPictureMenuClick();
+    EXPECT_TRUE(dialogs.errors.empty());
+    form->update();
+    QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.errors.empty(); }, 20000))
+        << "no failure heard; paints " << watch.paints << ", keys " << watch.keys;
+    form->removeEventFilter(&watch);
+    EXPECT_GT(watch.paints, 0);
+    EXPECT_GT(watch.keys, 0);
+    EXPECT_EQ(opener.Opened(), QStringList{QString::fromStdString(form->PictureTitle)});
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].description, "Failed to load file.");
+    EXPECT_NE(dialogs.errors[0].contextText.find("Failed to run file."), std::string::npos);
+    EXPECT_NE(dialogs.errors[0].contextText.find("Lake.png"), std::string::npos);
 }
 
 TEST_F(GameWindow, help_shows_topic_100)

@@ -78,7 +78,11 @@ TEST_F(OptionsFile, the_settings_read_at_start_are_written_back_at_close)
 
 TEST_F(OptionsFile, values_outside_their_limits_keep_the_starting_values)
 {
-    const std::string tooLong(300, 'g');
+    // The limit counts characters: a path of the longest length in two-byte letters is taken.
+    const std::string tooLong(4096, 'g');
+    std::string longestCyrillic;
+    for (int i = 0; i < 4095; ++i)
+        longestCyrillic += "\xD0\x96";
     struct Case {
         const char* name;
         QByteArray line;
@@ -92,8 +96,10 @@ TEST_F(OptionsFile, values_outside_their_limits_keep_the_starting_values)
         {"ColumnsCount 31", "ColumnsCount=31", {"Invalid limits."}, 7, nullptr, true, false},
         {"ColumnsCount not a number", "ColumnsCount=seven", {}, 7, nullptr, true, false},
         {"an empty LastGameTitle", "LastGameTitle=", {}, 7, nullptr, true, false},
-        {"a LastGameTitle of 300 characters", "LastGameTitle=" + QByteArray::fromStdString(tooLong),
+        {"a LastGameTitle of 4096 characters", "LastGameTitle=" + QByteArray::fromStdString(tooLong),
          {"Invalid length."}, 7, nullptr, true, false},
+        {"a LastGameTitle of 4095 two-byte characters", "LastGameTitle=" + QByteArray::fromStdString(longestCyrillic),
+         {}, 7, nullptr, false, false},
         {"an empty PictureTitle", "PictureTitle=", {}, 7, "", true, false},
         {"LightGrid in lower case", "LightGrid=true", {}, 7, nullptr, true, false},
         {"LightGrid TRUE", "LightGrid=TRUE", {}, 7, nullptr, true, true},

@@ -7,7 +7,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QFileInfo>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,22 +20,49 @@ QProcessEnvironment GameEnvironment(const QString& home)
         environment.insert(name, home);
     return environment;
 }
+
+// A copy of the built program under its name in a folder of the test's own: a program run in
+// the build's bin folder would make its games folder there and read a stray options file.
+QString CopyOfProgram(const QString& folder, const QString& fileName)
+{
+    if (!QDir().mkpath(folder))
+        return {};
+    const QString program = folder + "/" + fileName;
+    if (!QFile::copy(QCoreApplication::applicationDirPath() + "/Mosavel", program))
+        return {};
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    return program;
+}
+
+// Waits (bounded) until one of the paths exists; the one that does, or an empty text.
+QString WaitForOneOf(const QStringList& paths, QProcess& process)
+{
+    QString found;
+    return QTest::qWaitFor(
+        [&] {
+            for (const QString& path : paths)
+                if (QFileInfo::exists(path))
+                    found = path;
+            return !found.isEmpty() || process.state() == QProcess::NotRunning;
+        },
+        20000)
+               ? found
+               : QString();
+}
 }  // namespace
 
 TEST(StartUp, a_second_start_ends_at_once_with_code_0_and_leaves_the_first_running)
 {
     QTemporaryDir home;
-    const QString game = QCoreApplication::applicationDirPath() + "/Mosavel";
+    const QString game = CopyOfProgram(home.path() + "/dist", "Mosavel");
+    ASSERT_FALSE(game.isEmpty());
     QProcess first;
     first.setProcessEnvironment(GameEnvironment(home.path()));
     first.start(game, {});
     ASSERT_TRUE(first.waitForStarted());
-    // The first instance holds its lock once it runs.
-    const QString lock = home.path() + "/Mutex_ProgramInstance_Mosavel";
-    for (int i = 0; i < 200 && !QFile::exists(lock); ++i)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(lock));
-    QThread::msleep(300);
+    // The games folder is made by the game window, after the instance lock is held.
+    const QString games = home.path() + "/dist/MosavelGames";
+    ASSERT_EQ(WaitForOneOf({games}, first), games);
 
     QProcess second;
     second.setProcessEnvironment(GameEnvironment(home.path()));
@@ -68,21 +96,21 @@ TEST(StartUp, the_program_name_or_the_uninstall_argument_choose_the_installer)
     for (const auto& c : cases) {
         QTemporaryDir home;
         const QString folder = home.path() + "/dist";
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString program = folder + "/" + c.fileName;
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/Mosavel", program));
-        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+        const QString program = CopyOfProgram(folder, c.fileName);
+        ASSERT_FALSE(program.isEmpty());
 
         QProcess process;
         process.setProcessEnvironment(GameEnvironment(home.path()));
         process.start(program, c.arguments);
         ASSERT_TRUE(process.waitForStarted());
-        const QString lock = home.path() + "/Mutex_ProgramInstance_Mosavel";
-        for (int i = 0; i < 200 && !QFile::exists(lock); ++i)
-            QThread::msleep(50);
-        QThread::msleep(1500);
+        // Each window leaves a sign as it is made: the game its games folder beside the
+        // program, the installer the default folder of programs it offers.
+        const QString games = folder + "/MosavelGames";
+        const QString programs = home.path() + "/.local/opt";
+        const QString sign = WaitForOneOf({games, programs}, process);
         EXPECT_EQ(process.state(), QProcess::Running) << c.fileName;
-        EXPECT_EQ(QDir(folder + "/MosavelGames").exists(), c.game) << c.fileName;
+        EXPECT_EQ(sign, c.game ? games : programs) << c.fileName;
+        EXPECT_EQ(QDir(games).exists(), c.game) << c.fileName;
         process.terminate();
         process.waitForFinished(10000);
     }

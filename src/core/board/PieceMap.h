@@ -18,6 +18,9 @@ inline constexpr int32_t MaxMapColumns = 30;
 inline constexpr int32_t MaxMapRows = 30;
 inline constexpr int32_t DefaultGridCount = 7;
 
+// Map[column][row] over the whole capacity.
+using TMapCells = std::array<std::array<TMapCell, MaxMapRows>, MaxMapColumns>;
+
 class TPieceMap {
 public:
     // The state of a new game window: every cell of the capacity in place and unmirrored,
@@ -28,7 +31,7 @@ public:
     void SetView(IBoardView* view) { View = view; }
 
     // Map[column][row].
-    std::array<std::array<TMapCell, MaxMapRows>, MaxMapColumns> Map{};
+    TMapCells Map{};
     int32_t ColumnsCount = DefaultGridCount;  // chosen grid counts, 5 to 30
     int32_t RowsCount = DefaultGridCount;
     int32_t ResultedColumns = 0;  // the current board, 1 to 30; 0 before the first load

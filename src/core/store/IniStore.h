@@ -48,6 +48,7 @@ public:
     bool ReadBool(std::string_view section, std::string_view name, bool defaultValue) const;
     // Removes the first section of that name with its lines; nothing when there is none.
     void EraseSection(std::string_view section);
+    bool HasSection(std::string_view section) const { return FindSection(section).has_value(); }
 
     // WriteString and WriteInteger to one section, many in a row, without finding the section
     // again for each: a game writes its 3600 map lines so. The section is found, or appended,

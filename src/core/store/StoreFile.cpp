@@ -2,11 +2,11 @@
 
 #include "core/error/Protocol.h"
 #include "core/error/SystemError.h"
+#include "core/store/FileReplacement.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -23,13 +23,6 @@ public:
     TFileCloser(const TFileCloser&) = delete;
     TFileCloser& operator=(const TFileCloser&) = delete;
     std::FILE* Get() const { return File_; }
-    // Closes now and tells whether the close (and its final flush) succeeded.
-    bool Close()
-    {
-        std::FILE* file = File_;
-        File_ = nullptr;
-        return std::fclose(file) == 0;
-    }
 
 private:
     std::FILE* File_;
@@ -44,26 +37,6 @@ int32_t CodeOf(int errorNumber)
                                  int32_t code)
 {
     Raise(function, std::string(action) + " \"" + path + "\". " + SysErrorMessage(code), path, {}, code);
-}
-
-// A name beside the target that no other save uses at the same time.
-fs::path TemporaryNameBeside(const fs::path& target)
-{
-    static std::mt19937_64 generator{std::random_device{}()};
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(generator()));
-    fs::path name = target;
-    name += suffix;
-    return name;
-}
-
-// Where the bytes for a symbolic link go: through it to its file, so that the link stays. A
-// link that leads nowhere is replaced itself.
-fs::path LinkedFile(const std::string& link)
-{
-    std::error_code error;
-    fs::path resolved = fs::canonical(link, error);
-    return error ? fs::path(link) : resolved;
 }
 }  // namespace
 
@@ -106,49 +79,12 @@ std::optional<std::string> StoreFile::ReadWhole(const std::string& path)
 
 void StoreFile::WriteWhole(const std::string& path, std::string_view bytes)
 {
-    // One look at the name tells a link, an old file whose permissions the new one takes
-    // (its read-only state already cleared) or nothing.
-    std::error_code ignored;
-    fs::path target = path;
-    fs::file_status old = fs::symlink_status(target, ignored);
-    if (fs::is_symlink(old)) {
-        target = LinkedFile(path);
-        old = fs::status(target, ignored);
-    }
-
-    fs::path temporary;
-    std::FILE* opened = nullptr;
-    for (int attempt = 0; attempt < 8 && opened == nullptr; ++attempt) {
-        temporary = TemporaryNameBeside(target);
-        errno = 0;
-        opened = std::fopen(temporary.c_str(), "wbx");
-        if (opened == nullptr && errno != EEXIST)
-            break;
-    }
-    if (opened == nullptr)
-        RaiseFileError("StoreFile::WriteWhole", "Cannot create file", path, CodeOf(errno != 0 ? errno : EEXIST));
-
-    TFileCloser file(opened);
-    const auto failWith = [&](int errorNumber) {
-        fs::remove(temporary, ignored);
-        RaiseFileError("StoreFile::WriteWhole", "Cannot write file", path, CodeOf(errorNumber != 0 ? errorNumber : EIO));
-    };
-    // Unbuffered, the text goes to the file in one write call instead of a copy per buffer.
-    errno = 0;
-    if (std::setvbuf(file.Get(), nullptr, _IONBF, 0) != 0 ||
-        std::fwrite(bytes.data(), 1, bytes.size(), file.Get()) != bytes.size() || std::fflush(file.Get()) != 0)
-        failWith(errno);
-    errno = 0;
-    if (!file.Close())
-        failWith(errno);
-
-    if (fs::is_regular_file(old))
-        fs::permissions(temporary, old.permissions(), ignored);
-
-    std::error_code renamed;
-    fs::rename(temporary, target, renamed);
-    if (renamed) {
-        fs::remove(temporary, ignored);
-        RaiseFileError("StoreFile::WriteWhole", "Cannot write file", path, SystemCodeFromErrorCode(renamed));
-    }
+    IFileReplacement* replacement = InstalledFileReplacement();
+    if (replacement == nullptr)
+        RaiseFileError("StoreFile::WriteWhole", "Cannot write file", path, SystemCode::NotSupported);
+    const IFileReplacement::TOutcome outcome = replacement->ReplaceFile(path, bytes);
+    if (outcome.Step != IFileReplacement::TStep::Done)
+        RaiseFileError("StoreFile::WriteWhole",
+                       outcome.Step == IFileReplacement::TStep::Create ? "Cannot create file" : "Cannot write file",
+                       path, outcome.Code != 0 ? outcome.Code : SystemCode::InvalidFunction);
 }

@@ -2,9 +2,8 @@
 // The file work of the stored text list. Failures are raised by the error protocol with the
 // file name as parameter 1 and the system error code.
 //
-// A file is replaced whole or not at all: the new bytes go to a temporary file beside the
-// target, which is flushed, closed and checked, and only then renamed over the target. A
-// failed write removes the temporary file and leaves the old one byte for byte.
+// A file is replaced whole or not at all, through the installed file replacement
+// (core/store/FileReplacement.h): a failed write leaves the old one byte for byte.
 
 #include <optional>
 #include <string>

@@ -4,6 +4,7 @@
 #include "core/error/Protocol.h"
 #include "core/store/BoolText.h"
 #include "core/store/StoreFile.h"
+#include "core/text/CharacterCount.h"
 
 #include <source_location>
 
@@ -104,7 +105,7 @@ void TStoredTextList::ReadText(std::string_view section, std::string_view key, i
         std::string read = Store("TStoredTextList::ReadText").ReadString(section, key, text);
         if (!allowEmpty && read.empty())
             return;
-        if (static_cast<int64_t>(read.size()) > maxLength) {
+        if (static_cast<int64_t>(CountCharacters(read)) > maxLength) {
             ReportRejectedValue("TStoredTextList::ReadText", "Invalid length.", section, key);
             return;
         }

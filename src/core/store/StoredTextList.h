@@ -51,6 +51,7 @@ public:
     // Saves under a new name; with no store yet, the store is first read from that file.
     bool Save(const std::string& fileName, bool askBeforeOverwriting);
 
+    // maxLength counts characters (CharacterCount.h), not bytes.
     void ReadText(std::string_view section, std::string_view key, int maxLength, std::string& text, bool allowEmpty);
     void ReadInt(std::string_view section, std::string_view key, int32_t minimum, int32_t maximum, int32_t& value);
     void ReadBool(std::string_view section, std::string_view key, bool& value);

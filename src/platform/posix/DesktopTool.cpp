@@ -13,19 +13,9 @@
 extern char** environ;
 
 namespace {
-// Long enough for xdg-open to hand over to the desktop; short enough not to hang the window
-// when the helper itself runs the application in the foreground.
+// Long enough for xdg-open to hand over to the desktop: a failure it reports later than this
+// (after the user closed a viewer it ran in the foreground, say) is no failure to start.
 constexpr auto HelperWait = std::chrono::seconds(5);
-
-// A child we stop waiting for is reaped when it ends, so that it leaves no zombie.
-void ReapLater(pid_t child)
-{
-    std::thread([child] {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-}
 
 // The xdg-utils exit statuses: 1 syntax, 2 file missing, 3 tool missing, 4 action failed.
 int32_t CodeFromExitStatus(int status)
@@ -41,10 +31,29 @@ int32_t CodeFromExitStatus(int status)
         return SystemCode::NoAssociation;
     }
 }
+
+// Waits for the child's end on a thread of its own (so that it leaves no zombie) and tells a
+// failure within the hand-over time.
+void WatchChild(pid_t child, TToolFailureHandler onFailure)
+{
+    const auto deadline = std::chrono::steady_clock::now() + HelperWait;
+    std::thread([child, deadline, onFailure = std::move(onFailure)] {
+        int status = 0;
+        pid_t ended = -1;
+        do
+            ended = waitpid(child, &status, 0);
+        while (ended < 0 && errno == EINTR);
+        if (ended != child || !onFailure || std::chrono::steady_clock::now() >= deadline)
+            return;
+        const int32_t code = WIFSIGNALED(status) ? SystemCode::RequestAborted : CodeFromExitStatus(WEXITSTATUS(status));
+        if (code != SystemCode::Success)
+            onFailure(code);
+    }).detach();
+}
 }  // namespace
 
 int32_t StartDesktopTool(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& directory, bool waitForExit)
+                         const std::string& directory, TToolFailureHandler onFailure)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -65,26 +74,6 @@ int32_t StartDesktopTool(const std::string& program, const std::vector<std::stri
             return SystemCode::NoAssociation;
         return SystemCodeFromErrno(failed);
     }
-    if (!waitForExit) {
-        ReapLater(child);
-        return SystemCode::Success;
-    }
-
-    const auto deadline = std::chrono::steady_clock::now() + HelperWait;
-    int status = 0;
-    for (;;) {
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child)
-            break;
-        if (ended < 0 && errno != EINTR)
-            return SystemCode::Success;  // reaped elsewhere: nothing left to judge
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ReapLater(child);
-            return SystemCode::Success;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (WIFSIGNALED(status))
-        return SystemCode::RequestAborted;
-    return CodeFromExitStatus(WEXITSTATUS(status));
+    WatchChild(child, std::move(onFailure));
+    return SystemCode::Success;
 }

@@ -2,6 +2,7 @@
 
 #include "core/error/SystemError.h"
 #include "platform/LastError.h"
+#include "platform/posix/DurableReplace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,35 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-std::string TemporaryBeside(const std::string& target)
-{
-    const auto slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return folder + "." + name + ".XXXXXX";
-}
-
-// Moves temporary to target; without replace only onto a free name.
-int32_t MoveIntoPlace(const std::string& temporary, const std::string& target, bool replace)
-{
-    if (replace) {
-        if (rename(temporary.c_str(), target.c_str()) == 0)
-            return SystemCode::Success;
-        return SystemCodeFromErrno(errno);
-    }
-    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return SystemCode::Success;
-    if (errno != EINVAL && errno != ENOSYS)
-        return SystemCodeFromErrno(errno);
-    // A file system without the no-replace move: a hard link fails on an existing name.
-    if (link(temporary.c_str(), target.c_str()) != 0)
-        return SystemCodeFromErrno(errno);
-    unlink(temporary.c_str());
-    return SystemCode::Success;
-}
-}  // namespace
 
 int32_t CopyFileTo(const std::string& source, const std::string& target, bool replace)
 {
@@ -50,50 +22,30 @@ int32_t CopyFileTo(const std::string& source, const std::string& target, bool re
         close(input);
         return SystemCode::AccessDenied;
     }
-    std::string temporary = TemporaryBeside(target);
-    const int output = mkostemp(temporary.data(), O_CLOEXEC);
-    if (output < 0) {
-        const int32_t code = SystemCodeFromErrno(errno);
-        close(input);
-        return code;
-    }
-    int32_t code = SystemCode::Success;
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t got = read(input, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            code = SystemCodeFromErrno(errno);
-            break;
-        }
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got && code == SystemCode::Success;) {
-            const ssize_t written = write(output, buffer.data() + done, static_cast<size_t>(got - done));
-            if (written < 0 && errno == EINTR)
+    TDurableTarget request;
+    request.Path = target;
+    request.Mode = status.st_mode & 07777;
+    request.Replace = replace;
+    const auto copy = [&](int output) {
+        std::vector<char> buffer(1 << 16);
+        for (;;) {
+            const ssize_t got = read(input, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
                 continue;
-            if (written <= 0)
-                code = SystemCodeFromErrno(written < 0 ? errno : ENOSPC);
-            else
-                done += written;
+            if (got < 0)
+                return SystemCodeFromErrno(errno);
+            if (got == 0)
+                break;
+            if (const int32_t code = WriteAll(output, buffer.data(), static_cast<size_t>(got));
+                code != SystemCode::Success)
+                return code;
         }
-        if (code != SystemCode::Success)
-            break;
-    }
-    close(input);
-    if (code == SystemCode::Success && fchmod(output, status.st_mode & 07777) != 0)
-        code = SystemCodeFromErrno(errno);
-    if (code == SystemCode::Success) {
         const timespec times[2] = {status.st_atim, status.st_mtim};
         futimens(output, times);
-    }
-    if (close(output) != 0 && code == SystemCode::Success)
-        code = SystemCodeFromErrno(errno);
-    if (code == SystemCode::Success)
-        code = MoveIntoPlace(temporary, target, replace);
-    if (code != SystemCode::Success)
-        unlink(temporary.c_str());
+        return SystemCode::Success;
+    };
+    const int32_t code = ReplaceDurably(request, copy).Code;
+    close(input);
     return code;
 }
 
@@ -108,16 +60,19 @@ int32_t CopyLinkTo(const std::string& source, const std::string& target)
     const std::string destination(content.data(), static_cast<size_t>(length));
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string temporary = TemporaryBeside(target);
-        temporary.replace(temporary.size() - 6, 6, std::to_string(getpid()) + "-" + std::to_string(++counter));
+        // A link cannot be locked or synced; its temporary name is the file's with this
+        // process and a count after it, short enough beside any name.
+        std::string temporary = TemporaryNameBeside(target);
+        temporary.replace(temporary.size() - 4, 4, "." + std::to_string(getpid()) + "-" + std::to_string(++counter));
         if (symlink(destination.c_str(), temporary.c_str()) != 0) {
             if (errno == EEXIST)
                 continue;
             return SystemCodeFromErrno(errno);
         }
-        const int32_t code = MoveIntoPlace(temporary, target, true);
-        if (code != SystemCode::Success)
-            unlink(temporary.c_str());
+        if (rename(temporary.c_str(), target.c_str()) == 0)
+            return SystemCode::Success;
+        const int32_t code = SystemCodeFromErrno(errno);
+        unlink(temporary.c_str());
         return code;
     }
     return SystemCode::AlreadyExists;

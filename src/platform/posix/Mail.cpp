@@ -10,10 +10,11 @@ bool IsWindowsVersion5OrLater()
 
 void OpenMailTo(const std::string& address)
 {
-    StartDesktopTool("xdg-open", {"mailto:" + address}, {}, true);
+    StartDesktopTool("xdg-open", {"mailto:" + address}, {});
 }
 
-bool SendMapiMail(const std::string& address, const std::string& subject, const std::string& body)
+bool SendMapiMail(const std::string& address, const std::string& subject, const std::string& body,
+                  TMailFailureHandler onFailure)
 {
     // "--to" takes the next argument whatever it looks like, so an address cannot pass for
     // an option; empty texts are left out because xdg-email refuses them.
@@ -24,5 +25,5 @@ bool SendMapiMail(const std::string& address, const std::string& subject, const 
         arguments.insert(arguments.end(), {"--subject", subject});
     if (!body.empty())
         arguments.insert(arguments.end(), {"--body", body});
-    return StartDesktopTool("xdg-email", arguments, {}, true) != SystemCode::Success;
+    return StartDesktopTool("xdg-email", arguments, {}, std::move(onFailure)) != SystemCode::Success;
 }

@@ -61,8 +61,13 @@ std::vector<std::string> SplitParameters(const std::string& parameters)
     return words;
 }
 
+void RaiseRunFileFailure(const std::string& file, int32_t code)
+{
+    RaiseRunFailure("RunFile", file, code);
+}
+
 void RunFile(const std::string& file, const std::string& /*parameters*/, const std::string& directory,
-             bool /*quoteParameters*/, bool /*minimised*/)
+             bool /*quoteParameters*/, bool /*minimised*/, TRunFailureHandler onFailure)
 {
     if (file.empty())
         return;
@@ -75,7 +80,7 @@ void RunFile(const std::string& file, const std::string& /*parameters*/, const s
         if (!EntryExists(target))
             RaiseRunFailure("RunFile", file, SystemCode::FileNotFound);
     }
-    const int32_t code = StartDesktopTool("xdg-open", {target}, directory, true);
+    const int32_t code = StartDesktopTool("xdg-open", {target}, directory, std::move(onFailure));
     if (code != SystemCode::Success)
         RaiseRunFailure("RunFile", file, code);
 }
@@ -94,7 +99,7 @@ void RunProgram(const std::string& program, const std::string& parameters, const
     } else {
         arguments = SplitParameters(parameters);
     }
-    const int32_t code = StartDesktopTool(path, arguments, directory, false);
+    const int32_t code = StartDesktopTool(path, arguments, directory);
     if (code != SystemCode::Success)
         RaiseRunFailure("RunProgram", program, code);
 }

@@ -5,7 +5,7 @@
 // its own modal loop) and can append what it shows to "Errors.log".
 
 #include "core/error/UserDialogs.h"
-#include "platform/Program.h"
+#include "ui/game/GameFilesDirectory.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -28,8 +28,8 @@ class TErrorForm : public QDialog, public IErrorDialog {
 
 public:
     // Created hidden, centred over mainWindow whenever it is shown, and destroyed with it.
-    // The log goes into logDirectory, the program's directory unless a test says otherwise.
-    TErrorForm(QWidget* mainWindow, std::string logDirectory = GetProgramDirectory());
+    // The log goes into logDirectory, the game's files folder unless a test says otherwise.
+    TErrorForm(QWidget* mainWindow, std::string logDirectory = GetGameFilesDirectory());
     ~TErrorForm() override;
 
     // Never throws. While the dialog is open a further report is only counted and gives true.
@@ -77,4 +77,4 @@ extern TErrorForm* ErrorForm;
 
 // Creates the error dialog over the main window and installs it as the error dialog of the
 // user-dialog interface; the main window owns it. Call once, right after the main window.
-TErrorForm* CreateErrorForm(QWidget* mainWindow, std::string logDirectory = GetProgramDirectory());
+TErrorForm* CreateErrorForm(QWidget* mainWindow, std::string logDirectory = GetGameFilesDirectory());

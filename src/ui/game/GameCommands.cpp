@@ -9,6 +9,8 @@
 #include "core/path/PathText.h"
 #include "platform/Program.h"
 #include "platform/Shell.h"
+#include "ui/app/OpenerFailures.h"
+#include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/help/HelpWindow.h"
 
@@ -53,7 +55,7 @@ std::string GameNameFor(const std::string& pictureFileName)
 
 void TMosavelForm::SetHelpFile()
 {
-    SetApplicationHelpFile(QString::fromStdString(IncludeBackslash(GetProgramDirectory()) + "Help.hlp"));
+    SetApplicationHelpFile(QString::fromStdString(GetGameSharedDirectory() + "Help.hlp"));
 }
 
 void TMosavelForm::SetTips(const std::string& text)
@@ -138,7 +140,9 @@ void TMosavelForm::OpenPictureInShell()
     if (!file.isFile() || !MatchesSpec(PictureTitle, GetPictureExtensions()))
         Raise("TMosavelForm::OpenPictureInShell", "Failed to run file.", PictureTitle, {},
               file.exists() ? 0 : 2 /* file not found */);
-    RunFile(PictureTitle, {}, {}, true, false);
+    // The opener is not waited for; its failure is reported as this command's, later.
+    RunFile(PictureTitle, {}, {}, true, false,
+            ReportOpenerFailure("TMosavelForm::OpenPictureMenuClick", "Failed to load file.", PictureTitle));
 }
 
 void TMosavelForm::LoadLastGameMenuClick()
@@ -194,7 +198,8 @@ void TMosavelForm::RandomizeMenuClick()
 void TMosavelForm::GameWallpapersMenuClick()
 {
     // Not trapped here: a failure reaches the application object's report of unhandled errors.
-    RunFile(ProgramSettings::WallpaperPage, {}, {}, true, false);
+    RunFile(ProgramSettings::WallpaperPage, {}, {}, true, false,
+            ReportOpenerFailureAsEscaped(ProgramSettings::WallpaperPage));
 }
 
 void TMosavelForm::HelpMenuClick()

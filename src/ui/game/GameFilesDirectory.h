@@ -1,12 +1,18 @@
 #pragma once
-// The directory beside which the game keeps its files: the options file, the games folder,
-// and the starting name of the game list. It is the program's own directory; tests point it
-// at a temporary folder before they build a game window, so that no test writes beside the
-// test program.
+// The folders in which the game keeps its files, as GetGameFoldersFor decides them for the
+// running program once per process. Tests point both at a temporary folder with
+// SetGameFilesDirectory before they build a game window, so that no test writes beside the
+// test program or into a real home.
 
 #include <string>
 
-// With a trailing delimiter.
+// The error log, the games folder, the starting name of the game list, and whatever else
+// the game keeps for the player. With a trailing delimiter.
 std::string GetGameFilesDirectory();
-// An empty text returns to the program's own directory.
+// The options file's folder. With a trailing delimiter.
+std::string GetGameConfigDirectory();
+// The files the game only reads (the help file). With a trailing delimiter.
+std::string GetGameSharedDirectory();
+// Points the files and the options file at directory; an empty text returns to the folders
+// decided for the running program.
 void SetGameFilesDirectory(std::string directory);

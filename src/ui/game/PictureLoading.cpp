@@ -1,5 +1,6 @@
 // A picture becomes the three images: the board cut to whole pieces, its backup in order, and
-// the original picture with the same grid.
+// the original picture with the same grid. The picture is decoded first and the window
+// changed after, so a load that fails leaves the game on screen as it was.
 #include "ui/game/TMosavelForm.h"
 
 #include "core/error/Protocol.h"
@@ -8,14 +9,11 @@
 #include "platform/Files.h"
 #include "ui/game/GameTexts.h"
 #include "ui/input/GetIntFromComboBox.h"
-#include "ui/picture/LoadPictureByPiece.h"
 #include "ui/picture/PictureLoadSession.h"
 #include "ui/picture/PictureLoadWorker.h"
 
 #include <QGroupBox>
 #include <QLabel>
-
-#include <optional>
 
 namespace {
 // The window's background picture load, made at its first use, a child of the window.
@@ -85,42 +83,76 @@ bool TMosavelForm::LoadingPicture() const
     return load && load->Worker.Busy();
 }
 
-void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame)
+TBoardPictures TMosavelForm::DecodeGamePictures(const std::string& fileName, int32_t columnsCount,
+                                                int32_t rowsCount, int32_t storedColumns, int32_t storedRows) const
 {
-    // This load replaces one that runs in the background.
+    // Every load of a picture, for a new game or a stored one, replaces one that runs in the
+    // background.
     if (TBackgroundPictureLoad* load = TBackgroundPictureLoad::Of(this))
         load->Worker.Cancel();
-    QuerySaveGame();
-    PositionLabel->clear();
-    if (newGame)
-        Board.ResetCounters();
     if (!PathExists(fileName))
         Raise("TMosavelForm::LoadPicture", "There is no such file.");
-    PictureTitle = fileName;
-    SetTitle({});
+    const TPieceSize piece = ::ComputePieceSize(PuzzlePictureGroupBox->width(), PuzzlePictureGroupBox->height(),
+                                                PuzzlePictureImage->y(), columnsCount, rowsCount);
+    TBoardPictureTarget target;
+    target.MaxWidth = PuzzlePictureGroupBox->width() - 10;
+    target.MaxHeight = PuzzlePictureGroupBox->height() - PuzzlePictureImage->y() - 5;
+    target.PieceWidth = piece.Width;
+    target.PieceHeight = piece.Height;
+    target.MaxColumns = MaxMapColumns;
+    target.MaxRows = MaxMapRows;
+    target.StoredColumns = storedColumns;
+    target.StoredRows = storedRows;
+    target.OriginalMaxWidth = OriginalPictureGroupBox->width() - 10;
+    target.OriginalMaxHeight = OriginalPictureGroupBox->height() - OriginalPictureImage->y() - 5;
+    return DecodeBoardPictures(fileName, target);
+}
 
-    ReadGridCounts();
-    ComputePieceSize();
-    // The board and the original picture from one read and one decode of the file.
-    std::optional<TPictureLoadSession> oneDecode(std::in_place);
-    LoadPictureByPieceSize(PuzzlePictureGroupBox, 5, PuzzlePictureImage->y(), PuzzlePictureImage, PictureTitle,
-                           true, PuzzlePictureGroupBox->width() - 10,
-                           PuzzlePictureGroupBox->height() - PuzzlePictureImage->y() - 5, PieceWidth, PieceHeight,
-                           MaxMapColumns, MaxMapRows, Board.ResultedColumns, Board.ResultedRows);
-    if (PuzzlePictureImage) {
-        PuzzlePictureImage->setObjectName("PuzzlePictureImage");
-        BindPuzzleImageEvents();
-        RebuildBackupImage();
-    }
-    LoadPictureByPieceCount(OriginalPictureGroupBox, 5, OriginalPictureImage->y(), OriginalPictureImage, PictureTitle,
-                            true, OriginalPictureGroupBox->width() - 10,
-                            OriginalPictureGroupBox->height() - OriginalPictureImage->y() - 5, Board.ResultedColumns,
-                            Board.ResultedRows);
-    if (OriginalPictureImage) {
-        OriginalPictureImage->setObjectName("OriginalPictureImage");
-        BindOriginalImageEvents();
-    }
-    oneDecode.reset();  // the decode is the board's own picture from here on
+void TMosavelForm::ShowPictures(const std::string& fileName, const TBoardPictures& pictures)
+{
+    PositionLabel->clear();
+    PictureTitle = fileName;
+    PieceWidth = pictures.PieceWidth;
+    PieceHeight = pictures.PieceHeight;
+    Board.ResultedColumns = pictures.Columns;
+    Board.ResultedRows = pictures.Rows;
+    // The old controls are freed by the event loop, so a load may start from one of their
+    // own event handlers.
+    const auto replace = [](TBitmapImage*& image, QWidget* parent, const char* name, const QImage& picture) {
+        const QPoint place = image ? image->pos() : QPoint(5, 20);
+        if (image) {
+            image->hide();
+            image->deleteLater();
+        }
+        image = new TBitmapImage(parent);
+        image->setObjectName(name);
+        image->hide();
+        image->SetBounds(5, place.y(), picture.width(), picture.height());
+        image->StretchDraw({0, 0, picture.width(), picture.height()}, picture);
+        image->show();
+    };
+    replace(PuzzlePictureImage, PuzzlePictureGroupBox, "PuzzlePictureImage", pictures.Board);
+    BindPuzzleImageEvents();
+    RebuildBackupImage();
+    replace(OriginalPictureImage, OriginalPictureGroupBox, "OriginalPictureImage", pictures.Original);
+    BindOriginalImageEvents();
+}
+
+void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame)
+{
+    QuerySaveGame();
+    if (!IsStorableText(fileName))
+        Raise("TMosavelForm::LoadPicture", GameRecordText::CannotStoreName, fileName);
+    const int32_t columnsCount = GetIntFromComboBox(ColumnsCountComboBox, 5, 30, DefaultGridCount);
+    const int32_t rowsCount = GetIntFromComboBox(RowsCountComboBox, 5, 30, DefaultGridCount);
+    const TBoardPictures pictures = DecodeGamePictures(fileName, columnsCount, rowsCount, 0, 0);
+
+    if (newGame)
+        Board.ResetCounters();
+    SetTitle({});
+    Board.ColumnsCount = columnsCount;
+    Board.RowsCount = rowsCount;
+    ShowPictures(fileName, pictures);
     if (newGame)
         Board.InitializeMap(Board.ResultedColumns, Board.ResultedRows);
 }

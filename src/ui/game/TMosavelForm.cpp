@@ -6,7 +6,7 @@
 #include "core/path/PathText.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
-#include "ui/game/GameFileKeys.h"
+#include "core/game/GameFileKeys.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/picture/PictureExtensions.h"

@@ -9,11 +9,13 @@
 
 #include "core/board/IBoardView.h"
 #include "core/board/PieceMap.h"
+#include "core/game/GameRecord.h"
 #include "core/input/ShiftState.h"
 #include "core/layout/WindowLayout.h"
 #include "core/store/StoredTextList.h"
 #include "ui/controls/BitmapImage.h"
 #include "ui/game/FileDialog.h"
+#include "ui/picture/BoardPictures.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -31,11 +33,10 @@ class QMenu;
 class QMenuBar;
 class QMimeData;
 class QWidget;
-struct TGameSnapshot;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
-// The games folder beside the program, with a trailing delimiter.
+// The games folder in the game's files folder, with a trailing delimiter.
 std::string GetGamesFolder();
 // True for the game files' extension ".mvg", in any letter case.
 bool IsGameFile(const std::string& extension);
@@ -189,20 +190,23 @@ public:
     void LoadOptions();
     void SaveOptions();
 
-    // The callbacks of the two lists: OnLoad and OnSave of OptionsList and of GameList.
-    void ReadCommonOptions(TStoredTextList& list);
-    void WriteCommonOptions(TStoredTextList& list);
+    // The callbacks of the two lists: OnLoad and OnSave of OptionsList and of GameList. A
+    // game file is read into LoadingGame, which a load then checks and applies.
     void ReadOptions(TStoredTextList& list);
     void WriteOptions(TStoredTextList& list);
     void ReadGame(TStoredTextList& list);
     void WriteGame(TStoredTextList& list);
-    // "Mosavel.ini" beside the program.
+    // "Mosavel.ini" in the options file's folder (GetGameConfigDirectory).
     static std::string OptionsFilePath();
 
     // The options file's list, made by LoadOptions in BeforeRun, and the game files' list,
     // made with the window; each keeps what it last read or wrote. The window owns both.
     std::unique_ptr<TStoredTextList> OptionsList;
     std::unique_ptr<TStoredTextList> GameList = NewGameList();
+    TGameRecord LoadingGame;
+    // The record a read starts from (the window's counts and picture), and the game on screen.
+    TGameRecord GameRecordDefaults() const;
+    TGameRecord GameRecordOfWindow() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -232,9 +236,11 @@ private:
     void OpenPictureInShell();
     std::unique_ptr<TStoredTextList> NewGameList();
     void SetCheckBoxAsClicked(QCheckBox* box, bool checked);
-    void ShowStoredBoard(int32_t columns, int32_t rows);
-    void TakeGameSnapshot(TGameSnapshot& snapshot) const;
-    void RestoreGameSnapshot(TGameSnapshot& snapshot);
+    // Decodes a picture for this window's areas without changing anything; ShowPictures
+    // then puts the result in place of the three images.
+    TBoardPictures DecodeGamePictures(const std::string& fileName, int32_t columnsCount, int32_t rowsCount,
+                                      int32_t storedColumns, int32_t storedRows) const;
+    void ShowPictures(const std::string& fileName, const TBoardPictures& pictures);
 
     int DragCount = 0;
 };

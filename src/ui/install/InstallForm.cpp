@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/Shell.h"
+#include "ui/app/OpenerFailures.h"
 #include "ui/dialogs/BrowseForDirectory.h"
 #include "ui/error/ErrorForm.h"
 #include "ui/help/HelpWindow.h"
@@ -286,12 +287,13 @@ void TInstallForm::SendEmail2ButtonClick()
 // No guarded block: a failure reaches the application's handler of unhandled errors.
 void TInstallForm::VisitMySiteButtonClick()
 {
-    RunFile(ProgramSettings::WebAddress, "", "", true, false);
+    RunFile(ProgramSettings::WebAddress, "", "", true, false, ReportOpenerFailureAsEscaped(ProgramSettings::WebAddress));
 }
 
 void TInstallForm::VisitMySite2ButtonClick()
 {
-    RunFile(ProgramSettings::WebAddress2, "", "", true, false);
+    RunFile(ProgramSettings::WebAddress2, "", "", true, false,
+            ReportOpenerFailureAsEscaped(ProgramSettings::WebAddress2));
 }
 
 int RunInstallerWindow(const std::string& programName, const std::string& versionText, int helpTopic,

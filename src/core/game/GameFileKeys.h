@@ -1,6 +1,6 @@
 #pragma once
 // The sections and keys of the options file and of game files, and the limits of their
-// values, in one place beside the code that reads and writes them (GameFiles.cpp). The
+// values, in one place beside the code that reads and writes them (GameRecord.cpp). The
 // files of earlier versions use exactly these names: they are part of the file format.
 
 #include <cstdint>
@@ -40,8 +40,14 @@ inline constexpr int32_t MaxGridCount = 30;
 inline constexpr int32_t MinBoardCount = 1;
 inline constexpr int32_t MaxBoardCount = 30;
 inline constexpr int32_t MaxCounter = 2147483647;
-// The longest path the files hold, in bytes.
-inline constexpr int MaxPathLength = 259;
+// The longest path the files hold, in characters: the longest path the file system takes
+// (4,095 bytes on Linux, so never more characters), so that every path the game stores reads
+// back. Windows' long paths reach 32,767 characters.
+#ifdef _WIN32
+inline constexpr int MaxPathLength = 32767;
+#else
+inline constexpr int MaxPathLength = 4095;
+#endif
 }  // namespace GameFileLimit
 
 // The options file beside the program.

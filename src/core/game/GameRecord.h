@@ -1,0 +1,70 @@
+#pragma once
+// A game file and the options file as plain values. Reading is parse, then check, then
+// apply: a record is read whole from a stored text list (limits reported by the list, as
+// every read of the files is) before its owner looks at it, so that nothing of a game on
+// screen changes while a file is read. Writing goes the other way, from a record.
+//
+// Every read starts from the record's current value as its default (the game window puts
+// its own values there first); a value outside its limits keeps that default.
+//
+// Sections of the game's own, beyond the keys above (see GameRecord.cpp, OwnSections), are
+// read and written with the record; other programs' keys and sections stay in the list.
+
+#include "core/board/PieceMap.h"
+#include "core/store/StoredTextList.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The four keys that both files share.
+struct TCommonSettings {
+    int32_t ColumnsCount = DefaultGridCount;  // 5 to 30
+    int32_t RowsCount = DefaultGridCount;
+    bool LightGrid = false;
+    std::string PictureTitle;  // the full path of the picture
+
+    void ReadCommon(TStoredTextList& list);
+    void WriteCommon(TStoredTextList& list) const;
+};
+
+struct TGameRecord : TCommonSettings {
+    int32_t ResultedColumns = 0;  // 1 to 30 once read
+    int32_t ResultedRows = 0;
+    int32_t MovesCount = 0;
+    int32_t WrongMoves = 0;
+    TMapCells Map{};  // only the ResultedColumns x ResultedRows board means anything
+
+    // The OnLoad of a game file's list. Raises "The file holds no game." when the settings
+    // section holds none of the game's eight keys.
+    void Read(TStoredTextList& list);
+    // The OnSave of a game file's list: the settings, then "Map" erased and written anew
+    // after every other section, then the game's own sections. Raises, before anything is
+    // written, when the picture's name would not read back.
+    void Write(TStoredTextList& list);
+
+    // The board state of a piece map, and back: counts, counters and the board's cells.
+    // Applying leaves the cells outside the board, Modified and the drag cell as they are.
+    void TakeFrom(const TPieceMap& board);
+    void ApplyTo(TPieceMap& board) const;
+
+    // The same game: every key a save writes, the board's cells only.
+    bool SameGame(const TGameRecord& other) const;
+};
+
+struct TOptionsRecord : TCommonSettings {
+    bool AllowFlip = false;
+    std::string LastGameTitle;  // an empty value in the file is ignored
+
+    void Read(TStoredTextList& list);
+    void Write(TStoredTextList& list);
+};
+
+// True when a text reads back from the files as it was written: no line break or zero byte,
+// and at most MaxPathLength characters. Every name the game stores must be such a text.
+bool IsStorableText(std::string_view text);
+
+namespace GameRecordText {
+inline constexpr const char* NoGameInFile = "The file holds no game.";
+inline constexpr const char* CannotStoreName = "The name cannot be stored in the game's files.";
+}  // namespace GameRecordText

@@ -1,0 +1,67 @@
+#include "ui/picture/BoardPictures.h"
+
+#include "core/error/Err.h"
+#include "core/error/Protocol.h"
+#include "core/error/SystemError.h"
+#include "core/picture/FitPictureSize.h"
+#include "ui/picture/PictureFile.h"
+#include "ui/picture/PictureLoadSession.h"
+
+#include <memory>
+
+#include <QPainter>
+
+namespace {
+// The picture stretched over a black bitmap of exactly that size, as an image control draws it
+// (transparent parts show black); a decode of that size that is opaque is the bitmap itself.
+QImage OverBlack(TPictureFile& picture, int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    QImage decoded = picture.Decode(QSize(width, height));
+    if (decoded.size() == QSize(width, height) && decoded.format() == QImage::Format_RGB32)
+        return decoded;
+    QImage bitmap(width, height, QImage::Format_RGB32);
+    bitmap.fill(Qt::black);
+    QPainter painter(&bitmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(0, 0, width, height), decoded);
+    return bitmap;
+}
+}  // namespace
+
+TBoardPictures DecodeBoardPictures(const std::string& fileName, const TBoardPictureTarget& target)
+{
+    Err.Flag = false;
+    SetLastError(0);
+    // A picture read and decoded in the background already is the session's.
+    std::unique_ptr<TPictureFile> own;
+    TPictureFile& picture = TPictureLoadSession::Open(QString::fromStdString(fileName), own);
+    if (!picture.IsReadable())
+        picture.RaiseFailure();
+    const int32_t width = picture.Size().width();
+    const int32_t height = picture.Size().height();
+
+    TBoardPictures result;
+    int32_t fittedWidth = 0, fittedHeight = 0;
+    FitPictureSize(width, height, target.MaxWidth, target.MaxHeight, true, fittedWidth, fittedHeight);
+    result.Columns = PieceCountForSide(fittedWidth, target.PieceWidth, target.MaxColumns);
+    result.Rows = PieceCountForSide(fittedHeight, target.PieceHeight, target.MaxRows);
+    result.PieceWidth = target.PieceWidth;
+    result.PieceHeight = target.PieceHeight;
+    const bool stored = target.StoredColumns > 0 && target.StoredRows > 0;
+    if (stored && (result.Columns != target.StoredColumns || result.Rows != target.StoredRows)) {
+        result.Columns = target.StoredColumns;
+        result.Rows = target.StoredRows;
+        result.PieceWidth = SideAsMultipleOf(fittedWidth, result.Columns) / result.Columns;
+        result.PieceHeight = SideAsMultipleOf(fittedHeight, result.Rows) / result.Rows;
+        if (result.PieceWidth < 1 || result.PieceHeight < 1)
+            Raise("DecodeBoardPictures", PictureTooSmall, fileName);
+    }
+    result.Board = OverBlack(picture, result.Columns * result.PieceWidth, result.Rows * result.PieceHeight);
+
+    FitPictureSize(width, height, target.OriginalMaxWidth, target.OriginalMaxHeight, true, fittedWidth, fittedHeight);
+    result.Original = OverBlack(picture, SideAsMultipleOf(fittedWidth, result.Columns),
+                                SideAsMultipleOf(fittedHeight, result.Rows));
+    return result;
+}

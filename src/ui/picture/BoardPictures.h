@@ -1,0 +1,42 @@
+#pragma once
+// The pictures of one game, decoded before anything of the window changes: the board cut to
+// whole pieces and the original picture cut to a multiple of the board's grid, each already
+// drawn over black at its final size, as the image controls will show them.
+//
+// DecodeBoardPictures touches no widget and no state of the window: it takes a file name and
+// the sizes to fit, and returns the result or raises (the descriptions of TPictureFile, and
+// PictureTooSmall). It may run on any thread.
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+
+inline constexpr const char* PictureTooSmall = "The picture is too small for the pieces of the game.";
+
+struct TBoardPictureTarget {
+    int32_t MaxWidth = 0;  // the board area
+    int32_t MaxHeight = 0;
+    int32_t PieceWidth = 1;  // from the chosen grid counts
+    int32_t PieceHeight = 1;
+    int32_t MaxColumns = 30;
+    int32_t MaxRows = 30;
+    // A stored game's board; when the picture fitted here gives other counts (a game saved on
+    // a screen of another size), the board keeps these, with the piece size that fits them.
+    // 0: the counts the picture gives.
+    int32_t StoredColumns = 0;
+    int32_t StoredRows = 0;
+    int32_t OriginalMaxWidth = 0;  // the area of the original picture
+    int32_t OriginalMaxHeight = 0;
+};
+
+struct TBoardPictures {
+    QImage Board;  // Columns x PieceWidth by Rows x PieceHeight
+    QImage Original;
+    int32_t Columns = 0;
+    int32_t Rows = 0;
+    int32_t PieceWidth = 0;
+    int32_t PieceHeight = 0;
+};
+
+TBoardPictures DecodeBoardPictures(const std::string& fileName, const TBoardPictureTarget& target);
