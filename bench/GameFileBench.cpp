@@ -11,7 +11,9 @@
 //   GameFile/SaveAgainstWrite the two in turn in one loop, each timed on its own (counters
 //                             OursSeconds and ReferenceSeconds): the file system's state
 //                             drifts, and this pairs every save with a write made in the same
-//                             state; the budget is judged on it
+//                             state
+//   GameFile/SaveAgainstSyncedWrite  the same with the synced write: a save is durable, so
+//                             this is its fair reference and the budget is judged on it
 #include "platform/FileReplacement.h"
 #include "support/BenchEnvironment.h"
 #include "support/BenchPictures.h"
@@ -138,7 +140,7 @@ void OneSyncedWrite(benchmark::State& state)
     state.counters["Bytes"] = double(GameBytes.size());
 }
 
-void SaveAgainstWrite(benchmark::State& state)
+void SaveAgainstWrite(benchmark::State& state, bool synced)
 {
     using Clock = std::chrono::steady_clock;
     TMosavelForm& form = Window->Form();
@@ -150,7 +152,7 @@ void SaveAgainstWrite(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         form.SaveGameTo(GamePath);
         const Clock::time_point saved = Clock::now();
-        const bool written = WriteOnce(copy);
+        const bool written = WriteOnce(copy, synced);
         const Clock::time_point end = Clock::now();
         if (form.Board.Modified || !written) {
             state.SkipWithError("save or write failed");
@@ -165,6 +167,7 @@ void SaveAgainstWrite(benchmark::State& state)
 }
 }  // namespace
 
+// The writes wait for the disk: they run until enough time has passed, not processor time.
 int main(int argc, char** argv)
 {
     InstallPlatformFileReplacement();
@@ -189,10 +192,21 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("GameFile/LoadReadGame", LoadReadGame)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("GameFile/QSettingsReads", QSettingsReads)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/SaveGameTo", SaveGameTo)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/OneWrite", OneWrite)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/OneSyncedWrite", OneSyncedWrite)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/SaveAgainstWrite", SaveAgainstWrite)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/SaveGameTo", SaveGameTo)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/OneWrite", OneWrite)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/OneSyncedWrite", OneSyncedWrite)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/SaveAgainstWrite", SaveAgainstWrite, false)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/SaveAgainstSyncedWrite", SaveAgainstWrite, true)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Window.reset();

@@ -2,7 +2,7 @@
 // board: the 96-megapixel JPEG, the 24-megapixel PNG and WebP once each, and the 96-megapixel
 // JPEG ten times in a row (what a replaced picture leaves behind adds up there); against an
 // empty main window of the game's size, all offscreen on the same full-HD screen. The counter
-// MaxRssMB is the largest peak of the iterations.
+// MaxRssMB is the peak of the run; the report pairs the repetitions.
 #include "support/BenchEnvironment.h"
 #include "support/BenchPictures.h"
 #include "support/ChildProcess.h"
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
                          const std::vector<std::string>& environment) {
         benchmark::RegisterBenchmark(name.c_str(), PeakMemory, program, arguments, environment)
             ->UseManualTime()
-            ->Iterations(3)
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     };
     const auto path = [](TBenchPicture picture) { return BenchPicturePath(picture).toStdString(); };
