@@ -223,8 +223,10 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("PictureLoad/Decode/" + name).c_str(), DecodeAtBoardSize, photo)
             ->Unit(benchmark::kMillisecond);
+        // The manual time is the longest step, far less than a load takes: a fixed count.
         benchmark::RegisterBenchmark(("PictureLoad/Freeze/" + name).c_str(), LongestStepOfBackgroundLoad, photo)
             ->UseManualTime()
+            ->Iterations(2)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("Board/Randomize", Randomize)->Unit(benchmark::kMicrosecond);
