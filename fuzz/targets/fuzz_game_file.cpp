@@ -67,7 +67,7 @@ void SaveAndReadBack(const std::string& path, Record& record, Record& readBack)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    User = new FuzzUser({"Invalid limits.", "Invalid length.", "Failed to load file."});
+    User = new FuzzUser({"Invalid limits.", "Invalid length.", "Failed to load file.", GameHistoryText::CannotReadHistory});
     return 0;
 }
 

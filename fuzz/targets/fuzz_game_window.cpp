@@ -5,6 +5,7 @@
 // as the game saves and loaded again: the same game. In the input the text "@picture"
 // stands for the path of a real picture, so that loads can get past the picture.
 #include "core/error/Err.h"
+#include "core/game/GameHistory.h"
 #include "support/FuzzFolder.h"
 #include "support/OffscreenApplication.h"
 #include "support/FuzzUser.h"
@@ -39,6 +40,7 @@ bool IsDesignedReason(const std::string& description)
 {
     for (const char* designed :
          {"There is no such file", "There is no such file.", "The file holds no game.", "The picture is too small for the pieces of the game.",
+          "The name cannot be stored in the game's files.",
           PictureFailure::NotFound, PictureFailure::CannotOpen, PictureFailure::Empty, PictureFailure::Truncated,
           PictureFailure::UnknownFormat, PictureFailure::TooLarge, PictureFailure::CannotDecode})
         if (description == designed)
@@ -107,7 +109,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Application = NewOffscreenApplication(argc, argv);
     // Every report that may reach the player from a load or a save of a game.
     User = new FuzzUser({"Invalid limits.", "Invalid length.", "Failed to load file.", "Failed to load last game.",
-                         "Failed to save file."});
+                         "Failed to save file.", GameHistoryText::CannotReadHistory});
     SetGameFilesDirectory(FuzzFolder() + "/");
     Form = new TMosavelForm;
     Form->ArrangeControlsIn(QRect(0, 0, 1024, 768));

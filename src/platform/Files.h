@@ -1,14 +1,16 @@
 #pragma once
 // File and directory operations: existence, the read-only mark, rename with overwrite, and
-// the recursive delete and copy of directory trees. Symbolic links are never followed into
-// another directory: a link is removed or copied as a link, never its target.
+// the recursive delete and copy of directory trees. Links are never followed into another
+// directory: a link is removed as a link, never its target; Linux copies a link as a link,
+// Windows (whose links need rights an installer has not) leaves links and junctions out of a
+// copy. Windows paths of any length work (the extended "\?" form past the plain limit).
 
 #include <cstdint>
 #include <string>
 
-// Attribute bits of a directory entry, as the listings use them. Hidden: the name starts
-// with a dot. Read-only: the owner may not write. System: neither file, directory nor link
-// (a pipe, socket or device).
+// Attribute bits of a directory entry, as the listings use them: on Windows the file
+// system's own. On Linux: hidden, the name starts with a dot; read-only, the owner may not
+// write; system, neither file, directory nor link (a pipe, socket or device).
 namespace FileAttribute {
 inline constexpr uint32_t ReadOnly = 0x01;
 inline constexpr uint32_t Hidden = 0x02;
@@ -19,7 +21,7 @@ inline constexpr uint32_t Archive = 0x20;
 inline constexpr uint32_t AnyFile = 0x3F;
 }  // namespace FileAttribute
 
-// An open file of the operating system (a file descriptor here).
+// An open file: a file descriptor of the C run-time (on Windows its system handle is asked).
 using TFileHandle = int;
 inline constexpr TFileHandle InvalidFileHandle = -1;
 

@@ -6,8 +6,13 @@
 bool IsLinkFile(const std::string& path)
 {
     const std::string extension = ExtractFileExt(path);
-    return CompareText(extension, ".lnk") == 0 || CompareText(extension, ".pif") == 0
-           || CompareText(extension, ".desktop") == 0;
+    if (CompareText(extension, ".lnk") == 0 || CompareText(extension, ".pif") == 0)
+        return true;
+#ifdef _WIN32
+    return false;
+#else
+    return CompareText(extension, ".desktop") == 0;  // the launchers that stand in for links
+#endif
 }
 
 void MakeLink(const std::string& reference, const std::string& linkFilePath, bool overwrite,

@@ -2,6 +2,7 @@
 
 #include "core/error/Err.h"
 #include "core/error/SystemError.h"
+#include "platform/PlatformServices.h"
 
 #include <exception>
 
@@ -9,11 +10,13 @@ TProgram::TProgram()
 {
     std::set_terminate(OnProgramAbort);
     SetLastError(0);
+    StartPlatformServices();
 }
 
 TProgram::~TProgram()
 {
     SetLastError(0);
+    StopPlatformServices();
 }
 
 void OnProgramAbort()

@@ -19,6 +19,8 @@ extern TProgram Program;
 // True when another process already holds the instance named
 // "Mutex_ProgramInstance_" + name; otherwise this process now holds it until it ends or
 // calls ReleaseProgramInstance. A lock that cannot be made counts as no other instance.
+// Windows: the system's named mutex (not inherited by programs this one starts); Linux: an
+// flock on a lock file of that name.
 bool IsProgramInstanceRunning(const std::string& name);
 void ReleaseProgramInstance();
 
@@ -26,7 +28,8 @@ void ReleaseProgramInstance();
 std::string GetProgramPath();
 // GetProgramPath up to and including its last delimiter.
 std::string GetProgramDirectory();
-// The executable's own name ("Install", "Mosavel").
+// The executable's own name ("Install.exe" and "Mosavel.exe" on Windows, "Install" and
+// "Mosavel" on Linux).
 std::string GetProgramFileName();
 // Argument number index of the command line; 0 is the program path, and an index beyond
 // the last argument gives an empty text.

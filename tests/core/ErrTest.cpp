@@ -238,6 +238,31 @@ TEST(SystemErrorTests, message_texts_lose_trailing_full_stops)
     EXPECT_FALSE(SysErrorMessage(99999).empty());
 }
 
+namespace {
+// A system with texts of its own for two codes, as Windows has, and a line end after each.
+std::string LentMessage(int32_t code)
+{
+    if (code == 5)
+        return "Zugriff verweigert.\r\n";
+    if (code == 7)
+        return "Only the system knows this one.  \r\n";
+    return {};
+}
+}  // namespace
+
+TEST(SystemErrorTests, a_lent_message_source_answers_first_and_the_table_where_it_has_none)
+{
+    InstallSystemMessageSource(&LentMessage);
+    const std::string accessDenied = SysErrorMessage(5);
+    const std::string systemOnly = SysErrorMessage(7);
+    const std::string tableOnly = SysErrorMessage(2);
+    InstallSystemMessageSource(nullptr);
+    EXPECT_EQ(accessDenied, "Zugriff verweigert");
+    EXPECT_EQ(systemOnly, "Only the system knows this one");
+    EXPECT_EQ(tableOnly, "The system cannot find the file specified");
+    EXPECT_EQ(SysErrorMessage(5), "Access is denied") << "the table again once the source is gone";
+}
+
 TEST(DialogTests, boxes_use_their_captions_flags_and_results)
 {
     ScriptedDialogs user(false);

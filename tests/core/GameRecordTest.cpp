@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,10 +22,16 @@ class GameRecordFiles : public ::testing::Test {
 protected:
     GameRecordFiles()
     {
-        std::string pattern = (fs::temp_directory_path() / "mosavel-record-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
+        // A new name of its own: create_directory is false for a name that exists already.
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && folder.empty(); ++attempt) {
+            const fs::path candidate =
+                fs::temp_directory_path() / ("mosavel-record-" + std::to_string(random()) + std::to_string(random()));
+            if (fs::create_directory(candidate))
+                folder = candidate;
+        }
+        if (folder.empty())
             ADD_FAILURE() << "no temporary folder";
-        folder = pattern;
     }
     ~GameRecordFiles() override { fs::remove_all(folder); }
 

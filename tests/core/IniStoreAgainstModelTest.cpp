@@ -132,7 +132,10 @@ TEST(IniStoreAgainstModel, a_map_rewritten_many_times_keeps_its_order)
     TModelStore model;
     for (int round = 0; round < 30; ++round) {
         for (int n = 0; n < 200; ++n) {
-            const std::string name = "C" + std::to_string(n);
+            // Appended rather than "C" + ...: g++ 12 at -O3 (the Windows build) warns of a
+            // false overlap in the inlined insert.
+            std::string name = "C";
+            name += std::to_string(n);
             const std::string value(size_t((n * 7 + round * 3) % 11), char('a' + round % 26));
             store.WriteString("Map", name, value);
             model.WriteString("Map", name, value);

@@ -22,9 +22,23 @@ void ExpectRule(const char* ruleName, PathRule rule, const std::vector<PathCase>
     }
 }
 
+// Both styles on every system: the Windows one and the POSIX one (native on Linux).
 constexpr TPathStyle Win = WindowsPathStyle;
-constexpr TPathStyle Nat = NativePathStyle;
+constexpr TPathStyle Nat = PosixPathStyle;
 }  // namespace
+
+TEST(PathText, rules_without_a_style_take_the_systems_own)
+{
+#ifdef _WIN32
+    EXPECT_EQ(IncludeBackslash("C:\\Games"), "C:\\Games\\");
+    EXPECT_EQ(GetParentPath("C:\\Games\\a.bmp"), "C:\\Games\\");
+    EXPECT_EQ(GetPathName("D:a.bmp"), "a.bmp");
+#else
+    EXPECT_EQ(IncludeBackslash("/home/games"), "/home/games/");
+    EXPECT_EQ(GetParentPath("/home/games/a.bmp"), "/home/games/");
+    EXPECT_EQ(GetPathName("D:a.bmp"), "D:a.bmp");
+#endif
+}
 
 TEST(PathText, include_backslash_keeps_empty_and_adds_one_delimiter)
 {

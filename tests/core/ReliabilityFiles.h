@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -18,10 +19,15 @@ class TScratchFolder {
 public:
     TScratchFolder()
     {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/mosavel-test-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-            Path_ = pattern;
+        // A new name of its own: create_directory is false for a name that exists already.
+        std::error_code error;
+        const fs::path base = fs::temp_directory_path(error);
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && Path_.empty() && !error; ++attempt) {
+            const fs::path candidate = base / ("mosavel-test-" + std::to_string(random()) + std::to_string(random()));
+            if (fs::create_directory(candidate, error))
+                Path_ = candidate;
+        }
     }
     ~TScratchFolder()
     {

@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -454,8 +456,13 @@ TEST_F(StoredTextListTest, read_only_file_is_cleared_and_replaced)
     ASSERT_TRUE(list.Load());
     ASSERT_TRUE(list.Save(false));
     EXPECT_EQ(ReadBytes(PathOf("Mosavel.ini")), "[S]\r\nA=2\r\n\r\n");
+#ifdef _WIN32
+    // Windows has one read-only attribute for everybody.
+    EXPECT_NE(fs::status(PathOf("Mosavel.ini")).permissions() & fs::perms::owner_write, fs::perms::none);
+#else
     EXPECT_EQ(fs::status(PathOf("Mosavel.ini")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Mosavel.ini"});
 }
 
@@ -476,6 +483,9 @@ TEST_F(StoredTextListTest, a_file_of_the_longest_name_the_file_system_takes_save
     }
 }
 
+// Links, permissions, an unprivileged child and the file size limit are POSIX means of
+// making a save fail; the Windows build has none of them.
+#ifndef _WIN32
 TEST_F(StoredTextListTest, a_linked_file_is_written_through_its_link)
 {
     WriteBytes(PathOf("real.mvg"), "[S]\r\nA=1\r\n");
@@ -560,6 +570,7 @@ TEST_F(StoredTextListTest, write_failing_half_way_keeps_the_old_file)
     EXPECT_TRUE(list.Save(false));
     EXPECT_GT(fs::file_size(PathOf("game.mvg")), 1024u);
 }
+#endif
 
 TEST(BoolText, exact_upper_case_only)
 {

@@ -60,7 +60,7 @@ QProcessEnvironment TGameInstall::Environment(const QString& displayName) const
     return environment;
 }
 
-TGameRun::TGameRun(const TGameInstall& install, const QString& displayName)
+TGameRun::TGameRun(const TGameInstall& install, const QString& displayName, const QStringList& arguments)
 {
     Process.setProcessEnvironment(install.Environment(displayName));
     Process.setWorkingDirectory(install.HomeDirectory());
@@ -69,7 +69,7 @@ TGameRun::TGameRun(const TGameInstall& install, const QString& displayName)
     OutputPath = install.HomeDirectory() + QString("/game-%1.out").arg(++runs);
     Process.setProcessChannelMode(QProcess::MergedChannels);
     Process.setStandardOutputFile(OutputPath);
-    Process.start(install.ProgramPath(), {});
+    Process.start(install.ProgramPath(), arguments);
     Process.waitForStarted(10000);
 }
 

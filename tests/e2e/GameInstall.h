@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -39,7 +40,7 @@ private:
 // One run of the game; killed at the end of the test when it is still running.
 class TGameRun {
 public:
-    TGameRun(const TGameInstall& install, const QString& displayName);
+    TGameRun(const TGameInstall& install, const QString& displayName, const QStringList& arguments = {});
     ~TGameRun();
     bool Started() const;
     // Waits for the end; false when it still runs at the limit.

@@ -10,7 +10,7 @@ TVirtualDisplay::~TVirtualDisplay()
     Stop();
 }
 
-bool TVirtualDisplay::Start()
+bool TVirtualDisplay::Start(int width, int height)
 {
     Server = std::make_unique<QProcess>();
     Server->setProcessEnvironment(ToolEnvironment());
@@ -18,7 +18,7 @@ bool TVirtualDisplay::Start()
     // -displayfd 1: the server takes the first free display and writes its number to standard
     // output once it is ready for clients.
     Server->start(FindProgram("Xvfb"),
-                  {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
+                  {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(width).arg(height),
                    "-nolisten", "tcp", "-noreset"});
     if (!Server->waitForStarted(10000)) {
         Problem = "Xvfb did not start: " + Server->errorString();

@@ -15,7 +15,7 @@ public:
 
     ~TVirtualDisplay();
     // Starts the server and waits until it accepts clients; false with Failure() set otherwise.
-    bool Start();
+    bool Start(int width = ScreenWidth, int height = ScreenHeight);
     void Stop();
 
     const QString& Name() const { return DisplayName; }  // ":N"

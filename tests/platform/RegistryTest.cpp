@@ -35,6 +35,21 @@ TEST(UninstallRegistry, entry_is_written_under_the_data_home_and_deleted_again)
     EXPECT_FALSE(Err.Flag);
 }
 
+TEST(UninstallRegistry, details_join_the_entry_and_go_with_it)
+{
+    TRegistry registry;
+    SetUninstallRegistry("Mosavel", "Mosavel", "\"/opt/Setup/Mosavel\" /Uninstall");
+    SetUninstallDetails("Mosavel", {"/opt/Setup/Mosavel", "2.3", "Mosavel", ""});
+    EXPECT_EQ(registry.ReadString(Key, "DisplayIcon"), "/opt/Setup/Mosavel");
+    EXPECT_EQ(registry.ReadString(Key, "DisplayVersion"), "2.3");
+    EXPECT_EQ(registry.ReadString(Key, "Publisher"), "Mosavel");
+    EXPECT_EQ(registry.ReadString(Key, "InstallLocation"), "") << "an empty detail is left out";
+    EXPECT_EQ(registry.ReadString(Key, "NoModify"), "1");
+    EXPECT_EQ(registry.ReadString(Key, "NoRepair"), "1");
+    DeleteUninstallerRegistry("Mosavel");
+    EXPECT_FALSE(registry.KeyExists(Key));
+}
+
 TEST(UninstallRegistry, values_keep_line_breaks_and_backslashes)
 {
     TRegistry registry;

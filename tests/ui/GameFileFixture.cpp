@@ -2,6 +2,7 @@
 
 #include "support/UserFolders.h"
 #include "ui/game/GameFilesDirectory.h"
+#include "ui/game/GameTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,6 +103,7 @@ void GameFile::StartPlayedGame(const std::string& picture)
     form->Board.RandomizeMap(true, random);
     form->DrawAllPieces();
     form->DrawGrids();
+    form->SetTips(PlayTip);  // as Randomize leaves it
     // Two moves through the board's own rules.
     for (int move = 0; move < 2; ++move) {
         form->Board.DragColumn = 0;

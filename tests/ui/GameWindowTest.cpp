@@ -200,6 +200,8 @@ TEST_F(GameWindow, menu_items_have_their_captions_places_and_shortcuts)
         {"LoadGameMenu", "Load game", "&Work", QKeySequence(Qt::Key_L)},
         {"SaveGameMenu", "Save game", "&Work", QKeySequence(Qt::Key_S)},
         {"HideMeu", "Hide", "&Work", QKeySequence(Qt::Key_Space)},
+        {"UndoMenu", "Undo", "&Work", QKeySequence(Qt::Key_Backspace)},
+        {"RedoMenu", "Redo", "&Work", QKeySequence(Qt::SHIFT | Qt::Key_Backspace)},
         {"RandomizeMenu", "R&andomize", "", {}},
         {"GameWallpapersMenu", "Game wallpapers", "Down&load pictures", {}},
         {"HelpMenu", "&Help", "", {}},
@@ -225,7 +227,9 @@ TEST_F(GameWindow, menu_items_have_their_captions_places_and_shortcuts)
     for (QAction* action : form->WorkMenu->actions())
         work << (action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(work, QStringList({"Load picture", "Reload current picture", "Open picture", "-", "Load last game",
-                                 "Load game", "Save game", "-", "Hide"}));
+                                 "Load game", "Save game", "-", "Hide", "-", "Undo", "Redo"}));
+    EXPECT_EQ(form->RedoMenu->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::SHIFT | Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
 }
 
 TEST_F(GameWindow, dialogs_open_in_the_pictures_and_games_folders_with_their_filters)

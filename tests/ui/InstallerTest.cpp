@@ -114,7 +114,7 @@ TEST_F(InstallerTest, install_copies_the_distribution_links_it_registers_it_and_
 
     for (const char* document : Documents)
         EXPECT_EQ(ReadFile(Installation / document), ReadFile(Distribution / document)) << document;
-    EXPECT_TRUE(fs::exists(Installation / "Pictures/Sunset.png"));
+    EXPECT_TRUE(fs::exists(Installation / "Pictures/Sunset.jpg"));
     EXPECT_FALSE(fs::exists(Installation / "Install"));
     EXPECT_EQ(ReadFile(Program), ReadFile(Distribution / "Install"));
 
@@ -122,8 +122,12 @@ TEST_F(InstallerTest, install_copies_the_distribution_links_it_registers_it_and_
     ExpectValidLauncher(Menu / "Mosavel.desktop", Program.string());
     ExpectValidLauncher(Menu / "Uninstall.desktop", Program.string());
     EXPECT_NE(ReadFile(Menu / "Uninstall.desktop").find("/Uninstall"), std::string::npos);
-    for (const char* link : {"Help", "Readme", "Send me an email", "Visit my site"})
+    for (const char* link : {"Readme", "Send me an email", "Visit my site"})
         ExpectValidLauncher(Menu / (std::string(link) + ".desktop"), "");
+    // The help opens in the game's own help window, on the game window's topic.
+    ExpectValidLauncher(Menu / "Help.desktop", Program.string());
+    EXPECT_NE(ReadFile(Menu / "Help.desktop").find("--help-topic 100"), std::string::npos);
+    EXPECT_EQ(ReadFile(Menu / "Help.desktop").find("Help.hlp"), std::string::npos);
 
     EXPECT_EQ(Registry("DisplayName"), "Mosavel");
     EXPECT_EQ(Registry("UninstallString"), "\"" + Program.string() + "\" /Uninstall");

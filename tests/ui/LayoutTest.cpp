@@ -32,7 +32,9 @@ TEST_F(GameWindow, window_and_panes_follow_the_work_area)
         EXPECT_EQ(window.PuzzlePictureImage->geometry(), QRect(5, 20, c.board - 10, clientHeight - 5 - 20 - 5));
         EXPECT_EQ(window.PieceWidth, (c.board - 10) / 7);
         EXPECT_EQ(window.PieceHeight, (clientHeight - 5 - 20 - 5) / 7);
-        EXPECT_EQ(window.minimumSize(), window.maximumSize());  // the border is fixed
+        // The first size is the designed one, and the player may size the window from there.
+        EXPECT_LT(window.minimumSize().width(), window.width()) << c.workArea.width();
+        EXPECT_GT(window.maximumSize().width(), window.width()) << c.workArea.width();
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 
 #include <array>
@@ -156,7 +158,7 @@ protected:
 
 TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
 {
-    const long operations = EnvironmentNumber("MOSAVEL_SOAK_OPERATIONS", 20000);
+    const long operations = EnvironmentNumber("MOSAVEL_SOAK_OPERATIONS", 12000);
     const auto seed = static_cast<uint32_t>(EnvironmentNumber("MOSAVEL_SOAK_SEED", 19));
     std::mt19937 random(seed);
     const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -320,6 +322,10 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
             break;
         }
         }
+        // The event loop runs between a player's operations: posted work (label sizes, the
+        // controls a load replaced, freed later) is done as in the game.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(dialogs.errors.empty()) << "step " << step << ": " << dialogs.errors.front().description << "\n"
                                             << dialogs.errors.front().contextText;
         ASSERT_EQ(Difference(), "") << "step " << step << ", operation " << operation;

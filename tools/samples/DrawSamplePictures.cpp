@@ -1,6 +1,8 @@
 // Draws the sample pictures of the distribution, so that a player who has no pictures yet can
 // play at once. Run by the build: DrawSamplePictures <folder>. The pictures are the same on
 // every run (fixed seed), and each one has detail everywhere, so that no two pieces look alike.
+// They are drawn at 3840 x 2880, so that even a 4K screen at twice its scale shows them without
+// enlarging; the drawing itself is laid out on an 800 x 600 canvas and scaled.
 #include <QColor>
 #include <QImage>
 #include <QLinearGradient>
@@ -14,8 +16,10 @@
 #include <random>
 
 namespace {
-constexpr int Width = 800;
+constexpr int Width = 800;   // the canvas the drawings are laid out on
 constexpr int Height = 600;
+constexpr int Scale = 48;    // tenths: 800 x 600 becomes 3840 x 2880
+constexpr int JpegQuality = 92;
 
 void DrawSunset(QPainter& painter, std::mt19937& random)
 {
@@ -141,15 +145,17 @@ void DrawBalloons(QPainter& painter, std::mt19937& random)
 
 bool Draw(const QString& path, const std::function<void(QPainter&, std::mt19937&)>& draw, unsigned seed)
 {
-    QImage picture(Width, Height, QImage::Format_RGB32);
+    QImage picture(Width * Scale / 10, Height * Scale / 10, QImage::Format_RGB32);
     picture.fill(Qt::white);
     std::mt19937 random(seed);
     {
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(Scale / 10.0, Scale / 10.0);
         draw(painter, random);
     }
-    if (picture.save(path, "PNG"))
+    // JPEG: the game decodes it straight at the board's size, a fraction of the full decode.
+    if (picture.save(path, "JPEG", JpegQuality))
         return true;
     std::fprintf(stderr, "DrawSamplePictures: can not write %s\n", qPrintable(path));
     return false;
@@ -163,7 +169,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]) + "/";
-    const bool written = Draw(folder + "Sunset.png", DrawSunset, 1) && Draw(folder + "Tiles.png", DrawTiles, 2) &&
-                         Draw(folder + "Rings.png", DrawRings, 3) && Draw(folder + "Balloons.png", DrawBalloons, 4);
+    const bool written = Draw(folder + "Sunset.jpg", DrawSunset, 1) && Draw(folder + "Tiles.jpg", DrawTiles, 2) &&
+                         Draw(folder + "Rings.jpg", DrawRings, 3) && Draw(folder + "Balloons.jpg", DrawBalloons, 4);
     return written ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 // What the piece map asks of the game window when it has changed what a cell shows.
 // The window implements it; without a window (tests, tools) a recording view stands in.
 
+#include "core/board/BoardChange.h"
+
 #include <cstdint>
 
 class IBoardView {
@@ -28,4 +30,7 @@ public:
 
     // Sets the board's cursor for cell (column, row): in place or not.
     virtual void UpdatePuzzleCursor(int32_t column, int32_t row) = 0;
+
+    // A move or a flip of the player has been made (after its repaints), for the undo history.
+    virtual void BoardChanged(const TBoardChange& /*change*/) {}
 };

@@ -104,6 +104,7 @@ void TPieceMap::FlipPieceHoriz(int32_t c, int32_t r)
     Map[c][r].FlipHoriz = !Map[c][r].FlipHoriz;
     DrawCellPiece(c, r);
     DrawUnhighlightedFrames(c, r);
+    TellFlip(TChangeKind::FlipHoriz, c, r);
 }
 
 void TPieceMap::FlipPieceVert(int32_t c, int32_t r)
@@ -113,6 +114,82 @@ void TPieceMap::FlipPieceVert(int32_t c, int32_t r)
     Map[c][r].FlipVert = !Map[c][r].FlipVert;
     DrawCellPiece(c, r);
     DrawUnhighlightedFrames(c, r);
+    TellFlip(TChangeKind::FlipVert, c, r);
+}
+
+TCounters TPieceMap::Counters() const
+{
+    return {MovesCount, WrongMoves, Modified};
+}
+
+void TPieceMap::SetCounters(const TCounters& counters)
+{
+    MovesCount = counters.MovesCount;
+    WrongMoves = counters.WrongMoves;
+    Modified = counters.Modified;
+}
+
+std::vector<TMapCell> TPieceMap::BoardCells() const
+{
+    std::vector<TMapCell> cells;
+    cells.reserve(size_t(BoardColumns()) * size_t(BoardRows()));
+    for (int32_t r = 0; r < BoardRows(); ++r)
+        for (int32_t c = 0; c < BoardColumns(); ++c)
+            cells.push_back(Map[c][r]);
+    return cells;
+}
+
+void TPieceMap::SetBoardCells(const std::vector<TMapCell>& cells)
+{
+    if (cells.size() != size_t(BoardColumns()) * size_t(BoardRows()))
+        return;
+    size_t i = 0;
+    for (int32_t r = 0; r < BoardRows(); ++r)
+        for (int32_t c = 0; c < BoardColumns(); ++c)
+            Map[c][r] = cells[i++];
+}
+
+void TPieceMap::TellFlip(TChangeKind kind, int32_t c, int32_t r)
+{
+    // Only the board's cells are the game's; the history holds nothing else.
+    if (View && IsOnBoard(c, r))
+        View->BoardChanged({kind, c, r, c, r, Counters(), Counters()});
+}
+
+void TPieceMap::UndoChange(const TBoardChange& change)
+{
+    ApplyChange(change);
+    SetCounters(change.Before);
+}
+
+void TPieceMap::RedoChange(const TBoardChange& change)
+{
+    ApplyChange(change);
+    SetCounters(change.After);
+}
+
+void TPieceMap::ApplyChange(const TBoardChange& change)
+{
+    // Each of these changes is its own inverse.
+    const int32_t c = change.Column1;
+    const int32_t r = change.Row1;
+    switch (change.Kind) {
+    case TChangeKind::Move:
+        if (IsOnBoard(c, r) && IsOnBoard(change.Column2, change.Row2))
+            std::swap(Map[c][r], Map[change.Column2][change.Row2]);
+        break;
+    case TChangeKind::FlipHoriz:
+        if (IsOnBoard(c, r))
+            Map[c][r].FlipHoriz = !Map[c][r].FlipHoriz;
+        break;
+    case TChangeKind::FlipVert:
+        if (IsOnBoard(c, r))
+            Map[c][r].FlipVert = !Map[c][r].FlipVert;
+        break;
+    case TChangeKind::Shuffle:
+    case TChangeKind::NewGame:
+        break;  // the whole board: the history keeps those
+    }
 }
 
 void TPieceMap::DropPieceOn(int32_t c, int32_t r)
@@ -141,11 +218,16 @@ bool TPieceMap::MoveDraggedPieceTo(int32_t c, int32_t r)
 
 void TPieceMap::DropDraggedPiece(int32_t c, int32_t r)
 {
-    if (MoveDraggedPieceTo(c, r) && !IsPieceInPlace(c, r)) {
+    const TCounters before = Counters();
+    if (!MoveDraggedPieceTo(c, r))
+        return;
+    if (!IsPieceInPlace(c, r)) {
         ++WrongMoves;
         if (View)
             View->ShowWrongMoves();
     }
+    if (View)
+        View->BoardChanged({TChangeKind::Move, c, r, DragColumn, DragRow, before, Counters()});
 }
 
 bool TPieceMap::AcceptsDropOn(int32_t c, int32_t r) const

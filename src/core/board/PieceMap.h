@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 inline constexpr int32_t MaxMapColumns = 30;
 inline constexpr int32_t MaxMapRows = 30;
@@ -95,6 +96,18 @@ public:
     // text stay.
     void ResetCounters();
 
+    TCounters Counters() const;
+    void SetCounters(const TCounters& counters);
+    // The board's cells, rows outer, and back (a list of another size changes nothing).
+    std::vector<TMapCell> BoardCells() const;
+    void SetBoardCells(const std::vector<TMapCell>& cells);
+
+    // A move or a flip taken back or made again, with the counters it had before or after.
+    // The view is told nothing; the caller repaints. A change naming a cell off the board
+    // changes no cell.
+    void UndoChange(const TBoardChange& change);
+    void RedoChange(const TBoardChange& change);
+
 private:
     static bool IsInCapacity(int32_t c, int32_t r);
     int32_t BoardColumns() const;
@@ -102,6 +115,8 @@ private:
     bool MoveDraggedPieceTo(int32_t c, int32_t r);  // false when nothing moved
     void DrawCellPiece(int32_t c, int32_t r);
     void DrawUnhighlightedFrames(int32_t c, int32_t r);
+    void TellFlip(TChangeKind kind, int32_t c, int32_t r);
+    void ApplyChange(const TBoardChange& change);
 
     IBoardView* View = nullptr;
 };

@@ -5,6 +5,7 @@
 
 namespace {
 thread_local int32_t LastErrorValue = 0;
+TSystemMessageSource MessageSource = nullptr;
 
 const std::unordered_map<int32_t, std::string>& MessageTable()
 {
@@ -65,8 +66,18 @@ void SetLastError(int32_t code)
     LastErrorValue = code;
 }
 
+void InstallSystemMessageSource(TSystemMessageSource source)
+{
+    MessageSource = source;
+}
+
 std::string SysErrorMessage(int32_t code)
 {
+    if (MessageSource) {
+        std::string text = TrimMessageEnd(MessageSource(code));
+        if (!text.empty())
+            return text;
+    }
     const auto& table = MessageTable();
     const auto found = table.find(code);
     if (found != table.end())

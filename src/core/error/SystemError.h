@@ -54,6 +54,12 @@ int32_t SystemCodeFromErrorCode(const std::error_code& error);
 // stops removed. Every code has a text; unknown ones get a generic one naming the code.
 std::string SysErrorMessage(int32_t code);
 
+// A system that has message texts of its own (Windows) lends them through the platform
+// layer: the source gives the text for a code, or an empty text when it has none, in which
+// case the table of this unit answers. nullptr removes it.
+using TSystemMessageSource = std::string (*)(int32_t code);
+void InstallSystemMessageSource(TSystemMessageSource source);
+
 // Tests of system error codes used by the file services and the error log.
 bool IsSystemError();               // last error none of 0, 14, 1235
 bool IsSystemErrorExceptExisting(); // last error none of 0, 14, 183, 1235

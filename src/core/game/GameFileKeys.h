@@ -32,6 +32,14 @@ inline constexpr const char* PieceColumnPrefix = "C";
 inline constexpr const char* PieceRowPrefix = "R";
 inline constexpr const char* FlipHorizPrefix = "FH";
 inline constexpr const char* FlipVertPrefix = "FV";
+
+// The game's own sections, which older readers pass over.
+// The undo history of the game on screen: its undo count, the position and the entries.
+inline constexpr const char* HistorySection = "MosavelHistory";
+inline constexpr const char* UndoCount = "UndoCount";
+inline constexpr const char* HistoryPosition = "Position";
+inline constexpr const char* HistoryCount = "Count";
+// "H" + n: entry n, as GameHistory.cpp writes it.
 }  // namespace GameFileKey
 
 namespace GameFileLimit {

@@ -73,8 +73,28 @@ struct TOwnSection {
 
 const std::vector<TOwnSection>& OwnSections()
 {
-    static const std::vector<TOwnSection> sections;
+    static const std::vector<TOwnSection> sections = {
+        {Key::HistorySection,
+         [](TGameRecord& record, TStoredTextList& list) {
+             record.History.Read(list, record.ResultedColumns, record.ResultedRows);
+         },
+         [](const TGameRecord& record, TStoredTextList& list) { return record.History.Write(list); }},
+    };
     return sections;
+}
+
+bool SameEntries(const TGameHistory& a, const TGameHistory& b)
+{
+    if (a.Position != b.Position || a.UndoCount != b.UndoCount || a.Entries.size() != b.Entries.size())
+        return false;
+    for (size_t k = 0; k < a.Entries.size(); ++k) {
+        const THistoryEntry& x = a.Entries[k];
+        const THistoryEntry& y = b.Entries[k];
+        if (!(x.Change == y.Change) || x.MapBefore != y.MapBefore || x.MapAfter != y.MapAfter ||
+            (x.Change.Kind == TChangeKind::Shuffle && x.PhaseBefore != y.PhaseBefore))
+            return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -195,7 +215,7 @@ bool TGameRecord::SameGame(const TGameRecord& other) const
         for (int32_t r = 0; r < ResultedRows && r < MaxMapRows; ++r)
             if (!(Map[c][r] == other.Map[c][r]))
                 return false;
-    return true;
+    return SameEntries(History, other.History);
 }
 
 void TOptionsRecord::Read(TStoredTextList& list)

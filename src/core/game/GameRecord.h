@@ -11,6 +11,7 @@
 // read and written with the record; other programs' keys and sections stay in the list.
 
 #include "core/board/PieceMap.h"
+#include "core/game/GameHistory.h"
 #include "core/store/StoredTextList.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ struct TGameRecord : TCommonSettings {
     int32_t MovesCount = 0;
     int32_t WrongMoves = 0;
     TMapCells Map{};  // only the ResultedColumns x ResultedRows board means anything
+    // The game's own part of the undo history (its own section; none in older files).
+    TGameHistory History;
 
     // The OnLoad of a game file's list. Raises "The file holds no game." when the settings
     // section holds none of the game's eight keys.
@@ -48,7 +51,7 @@ struct TGameRecord : TCommonSettings {
     void TakeFrom(const TPieceMap& board);
     void ApplyTo(TPieceMap& board) const;
 
-    // The same game: every key a save writes, the board's cells only.
+    // The same game: every key a save writes, the board's cells only, and the history.
     bool SameGame(const TGameRecord& other) const;
 };
 

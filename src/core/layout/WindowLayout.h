@@ -17,6 +17,11 @@ struct TLayoutRect {
 inline constexpr int32_t MinimumWindowWidth = 760;
 inline constexpr int32_t MinimumWindowHeight = 540;
 
+// The smallest client area a player may size the window to: the control panel and a board
+// pane that still shows a picture.
+inline constexpr int32_t MinimumClientWidth = 600;
+inline constexpr int32_t MinimumClientHeight = 400;
+
 // 95 % of the work area, at least the minimum, centred on a work area taken at the origin
 // (the work area's own left and top are not added). Outer bounds, frame included.
 TLayoutRect ComputeWindowBounds(int32_t workWidth, int32_t workHeight);

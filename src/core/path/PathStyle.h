@@ -11,4 +11,8 @@ struct TPathStyle {
 
 inline constexpr TPathStyle WindowsPathStyle{'\\', true};
 inline constexpr TPathStyle PosixPathStyle{'/', false};
+#ifdef _WIN32
+inline constexpr TPathStyle NativePathStyle = WindowsPathStyle;
+#else
 inline constexpr TPathStyle NativePathStyle = PosixPathStyle;
+#endif

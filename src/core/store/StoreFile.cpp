@@ -2,6 +2,7 @@
 
 #include "core/error/Protocol.h"
 #include "core/error/SystemError.h"
+#include "core/path/NativePath.h"
 #include "core/store/FileReplacement.h"
 
 #include <cerrno>
@@ -43,17 +44,17 @@ int32_t CodeOf(int errorNumber)
 bool StoreFile::PathExists(const std::string& path)
 {
     std::error_code error;
-    return !path.empty() && fs::exists(path, error);
+    return !path.empty() && fs::exists(NativePath(path), error);
 }
 
 void StoreFile::RemoveReadOnly(const std::string& path)
 {
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(NativePath(path), error);
     if (error || !fs::exists(status))
         return;
     if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
+        fs::permissions(NativePath(path), fs::perms::owner_write, fs::perm_options::add, error);
 }
 
 std::optional<std::string> StoreFile::ReadWhole(const std::string& path)
@@ -61,7 +62,7 @@ std::optional<std::string> StoreFile::ReadWhole(const std::string& path)
     if (!PathExists(path))
         return std::nullopt;
     errno = 0;
-    TFileCloser file(std::fopen(path.c_str(), "rb"));
+    TFileCloser file(OpenFile(NativePath(path), "rb"));
     if (file.Get() == nullptr)
         RaiseFileError("StoreFile::ReadWhole", "Cannot open file", path, CodeOf(errno));
     std::string bytes;

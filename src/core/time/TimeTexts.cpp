@@ -21,6 +21,12 @@ std::string Format(const TDateTimeParts& parts, const char* format, const std::l
 {
     std::tm moment{};
     moment.tm_year = parts.Year - 1900;
+#ifdef _WIN32
+    // The Windows run-time formats no year before 1900 and gives an empty text. The calendar
+    // repeats itself every 400 years, weekdays and two-digit years included.
+    while (moment.tm_year < 0)
+        moment.tm_year += 400;
+#endif
     moment.tm_mon = parts.Month - 1;
     moment.tm_mday = parts.Day;
     moment.tm_hour = parts.Hour;

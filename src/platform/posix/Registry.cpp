@@ -5,6 +5,7 @@
 #include "core/text/CaseFold.h"
 #include "platform/AtomicFile.h"
 #include "platform/LastError.h"
+#include "platform/UninstallRegistry.h"
 #include "platform/posix/HomeFolder.h"
 
 #include <cerrno>
@@ -201,4 +202,15 @@ bool TRegistry::DeleteKey(const std::string& key)
         return false;
     file.Save("TRegistry::DeleteKey");
     return true;
+}
+
+void TRegistry::WriteInteger(const std::string& key, const std::string& name, uint32_t value)
+{
+    WriteString(key, name, std::to_string(value));
+}
+
+std::string UninstallRootKey()
+{
+    // The stand-in's files belong to the user, who may always write all of them.
+    return "HKEY_LOCAL_MACHINE";
 }

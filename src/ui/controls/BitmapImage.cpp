@@ -7,6 +7,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,14 +18,29 @@ QRect Covered(const TCoveredSpan& columns, const TCoveredSpan& rows)
     return QRect(columns.First, rows.First, columns.Count, rows.Count);
 }
 
-void PlotLine(QImage& bitmap, QPoint from, QPoint to, QRgb color)
+int32_t ScaledCoordinate(int32_t logical, double scale)
 {
-    // Bresenham from `from` towards `to`, leaving out `to` itself. The frames of the board are
-    // all level or upright lines, which are written as runs.
-    uchar* bits = bitmap.bits();
-    const qsizetype stride = bitmap.bytesPerLine();
-    const int width = bitmap.width();
-    const int height = bitmap.height();
+    return scale == 1.0 ? logical : int32_t(std::floor(logical * scale + 0.5));
+}
+
+// A logical span as the device pixels it covers at that scale.
+TCoveredSpan DeviceSpan(const TCoveredSpan& span, double scale)
+{
+    const int32_t first = ScaledCoordinate(span.First, scale);
+    return {first, ScaledCoordinate(span.First + span.Count, scale) - first, span.Mirrored};
+}
+
+double ScaleOf(const QImage& image)
+{
+    return image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+}
+
+template <typename TFill>
+void PlotLine(QPoint from, QPoint to, int width, int height, TFill fill)
+{
+    // Bresenham from `from` towards `to`, leaving out `to` itself, in logical pixels; `fill`
+    // paints a logical rectangle. The frames of the board are all level or upright lines,
+    // which are painted as runs.
     if (from.y() == to.y() || from.x() == to.x()) {
         const bool level = from.y() == to.y();
         const int fixed = level ? from.y() : from.x();
@@ -37,12 +54,10 @@ void PlotLine(QImage& bitmap, QPoint from, QPoint to, QRgb color)
         const int last = std::min(start < end ? end - 1 : start, limit - 1);
         if (first > last)
             return;
-        if (level) {
-            std::fill_n(reinterpret_cast<QRgb*>(bits + fixed * stride) + first, last - first + 1, color);
-        } else {
-            for (int y = first; y <= last; ++y)
-                reinterpret_cast<QRgb*>(bits + y * stride)[fixed] = color;
-        }
+        if (level)
+            fill(QRect(first, fixed, last - first + 1, 1));
+        else
+            fill(QRect(fixed, first, 1, last - first + 1));
         return;
     }
     const int dx = std::abs(to.x() - from.x());
@@ -54,7 +69,7 @@ void PlotLine(QImage& bitmap, QPoint from, QPoint to, QRgb color)
     int y = from.y();
     while (x != to.x() || y != to.y()) {
         if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height))
-            reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
+            fill(QRect(x, y, 1, 1));
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -91,11 +106,36 @@ const QImage& TBitmapImage::Picture() const
     return Bitmap;
 }
 
+double TBitmapImage::DeviceScale() const
+{
+    const double ratio = devicePixelRatioF();
+    return ratio > 0 ? ratio : 1.0;
+}
+
+int32_t TBitmapImage::ToDevice(int32_t logical) const
+{
+    return ScaledCoordinate(logical, DeviceScale());
+}
+
+QRect TBitmapImage::DeviceRect(const QRect& logical) const
+{
+    const double scale = DeviceScale();
+    const int32_t left = ScaledCoordinate(logical.left(), scale);
+    const int32_t top = ScaledCoordinate(logical.top(), scale);
+    return QRect(left, top, ScaledCoordinate(logical.left() + logical.width(), scale) - left,
+                 ScaledCoordinate(logical.top() + logical.height(), scale) - top);
+}
+
+QSize TBitmapImage::DeviceSize() const
+{
+    return QSize(ToDevice(std::max(width(), 0)), ToDevice(std::max(height(), 0)));
+}
+
 void TBitmapImage::FollowSize()
 {
     // An untouched bitmap is white at any size: while the control is only created, placed and
     // sized (as the game's three images are until the first picture), it is made at first use.
-    if (Untouched && Bitmap.size() != size())
+    if (Untouched && (Bitmap.size() != DeviceSize() || Scale != DeviceScale()))
         Bitmap = QImage();
     else
         MatchBitmapToSize();
@@ -110,27 +150,54 @@ void TBitmapImage::PrepareToDraw()
 void TBitmapImage::MatchBitmapToSize()
 {
     // A hidden widget gets its resize event only when shown; the bitmap must follow at once.
-    const QSize wanted = size();
-    if (Bitmap.size() == wanted && !Bitmap.isNull())
+    const double scale = DeviceScale();
+    const QSize wanted = DeviceSize();
+    if (Bitmap.size() == wanted && !Bitmap.isNull() && scale == Scale)
         return;
     QImage resized(std::max(wanted.width(), 0), std::max(wanted.height(), 0), QImage::Format_RGB32);
     resized.fill(qRgb(255, 255, 255));
-    if (!Bitmap.isNull() && !resized.isNull()) {
+    resized.setDevicePixelRatio(scale);
+    if (!Bitmap.isNull() && !resized.isNull() && scale != Scale) {
+        // Moved to a screen of another ratio: what was drawn keeps its logical place.
+        QPainter painter(&resized);
+        painter.drawImage(QPointF(0, 0), Bitmap);
+    } else if (!Bitmap.isNull() && !resized.isNull()) {
         const int width = std::min(Bitmap.width(), resized.width());
         for (int y = 0; y < std::min(Bitmap.height(), resized.height()); ++y)
             std::memcpy(resized.scanLine(y), Bitmap.constScanLine(y), size_t(width) * sizeof(QRgb));
     }
     Bitmap = resized;
+    Scale = scale;
+}
+
+QRect TBitmapImage::LogicalRect(const QRect& device) const
+{
+    // The logical pixels that the device rectangle touches.
+    if (Scale == 1.0 || device.isEmpty())
+        return device;
+    const int left = int(std::floor(device.left() / Scale));
+    const int top = int(std::floor(device.top() / Scale));
+    const int right = int(std::ceil((device.left() + device.width()) / Scale));
+    const int bottom = int(std::ceil((device.top() + device.height()) / Scale));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void TBitmapImage::FillDevice(const QRect& logical, QRgb color)
+{
+    const QRect area = DeviceRect(logical) & Bitmap.rect();
+    if (area.isEmpty())
+        return;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(Bitmap.scanLine(y)) + area.left(), area.width(), color);
 }
 
 void TBitmapImage::FillRect(const TRect& rect)
 {
     PrepareToDraw();
-    const QRect area = QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1)) & Bitmap.rect();
+    const QRect area = QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1)) & this->rect();
     if (area.isEmpty())
         return;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        std::fill_n(reinterpret_cast<QRgb*>(Bitmap.scanLine(y)) + area.left(), area.width(), BrushColor_);
+    FillDevice(area, BrushColor_);
     update(area);
 }
 
@@ -150,14 +217,15 @@ void TBitmapImage::PolylineThrough(const QPoint* points, size_t count)
     if (count < 2)
         return;
     int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    auto fill = [this](const QRect& logical) { FillDevice(logical, PenColor_); };
     for (size_t i = 1; i < count; ++i) {
-        PlotLine(Bitmap, points[i - 1], points[i], PenColor_);
+        PlotLine(points[i - 1], points[i], width(), height(), fill);
         left = std::min(left, points[i].x());
         right = std::max(right, points[i].x());
         top = std::min(top, points[i].y());
         bottom = std::max(bottom, points[i].y());
     }
-    update(QRect(QPoint(left, top), QPoint(right, bottom)) & Bitmap.rect());
+    update(QRect(QPoint(left, top), QPoint(right, bottom)) & rect());
 }
 
 void TBitmapImage::CopyRect(const TRect& destination, const TBitmapImage& source, const TRect& sourceRect)
@@ -173,10 +241,12 @@ void TBitmapImage::CopyRect(const TRect& destination, const TBitmapImage& source
 void TBitmapImage::CopyRect(const TRect& destination, const QImage& source, const TRect& sourceRect)
 {
     PrepareToDraw();
-    const TCoveredSpan toColumns = CoveredSpan(destination.Left, destination.Right);
-    const TCoveredSpan toRows = CoveredSpan(destination.Top, destination.Bottom);
-    const TCoveredSpan fromColumns = CoveredSpan(sourceRect.Left, sourceRect.Right);
-    const TCoveredSpan fromRows = CoveredSpan(sourceRect.Top, sourceRect.Bottom);
+    // Both rectangles are logical; each side is worked in its own image's device pixels.
+    const double sourceScale = ScaleOf(source);
+    const TCoveredSpan toColumns = DeviceSpan(CoveredSpan(destination.Left, destination.Right), Scale);
+    const TCoveredSpan toRows = DeviceSpan(CoveredSpan(destination.Top, destination.Bottom), Scale);
+    const TCoveredSpan fromColumns = DeviceSpan(CoveredSpan(sourceRect.Left, sourceRect.Right), sourceScale);
+    const TCoveredSpan fromRows = DeviceSpan(CoveredSpan(sourceRect.Top, sourceRect.Bottom), sourceScale);
     if (toColumns.Count == 0 || toRows.Count == 0 || fromColumns.Count == 0 || fromRows.Count == 0)
         return;
     const QImage pixels =
@@ -238,7 +308,7 @@ void TBitmapImage::CopyRect(const TRect& destination, const QImage& source, cons
                 to[i] = from[columns[i]];
         }
     }
-    update(target);
+    update(LogicalRect(target));
 }
 
 void TBitmapImage::CopyBlocks(const TBitmapImage& source, int32_t width, int32_t height,
@@ -258,32 +328,41 @@ void TBitmapImage::CopyBlocks(const TBitmapImage& source, int32_t width, int32_t
     }
     const QRect sourceBounds = from.rect();
     const QRect targetBounds = Bitmap.rect();
+    const double sourceScale = ScaleOf(from);
     const uchar* sourceBits = from.constBits();
     const qsizetype sourceStride = from.bytesPerLine();
     uchar* targetBits = Bitmap.bits();
     const qsizetype targetStride = Bitmap.bytesPerLine();
+    auto deviceBlock = [](int32_t left, int32_t top, int32_t width, int32_t height, double scale) {
+        const int32_t deviceLeft = ScaledCoordinate(left, scale);
+        const int32_t deviceTop = ScaledCoordinate(top, scale);
+        return QRect(deviceLeft, deviceTop, ScaledCoordinate(left + width, scale) - deviceLeft,
+                     ScaledCoordinate(top + height, scale) - deviceTop);
+    };
     QRect changed;
     for (const TBlockCopy& block : blocks) {
-        const QRect fromRect(block.FromLeft, block.FromTop, width, height);
-        const QRect toRect(block.ToLeft, block.ToTop, width, height);
-        if (!sourceBounds.contains(fromRect) || !targetBounds.contains(toRect)) {
-            // Partly outside: the general copy clips it.
+        const QRect fromRect = deviceBlock(block.FromLeft, block.FromTop, width, height, sourceScale);
+        const QRect toRect = deviceBlock(block.ToLeft, block.ToTop, width, height, Scale);
+        if (!sourceBounds.contains(fromRect) || !targetBounds.contains(toRect) || fromRect.size() != toRect.size()) {
+            // Partly outside, or of another size in device pixels: the general copy clips and scales it.
             CopyRect(BlockDestination(block, width, height), from, BlockSource(block, width, height));
             continue;
         }
-        for (int32_t y = 0; y < height; ++y) {
-            const int32_t fromY = block.FromTop + (block.FlipVert ? height - 1 - y : y);
-            const QRgb* fromLine = reinterpret_cast<const QRgb*>(sourceBits + fromY * sourceStride) + block.FromLeft;
-            QRgb* toLine = reinterpret_cast<QRgb*>(targetBits + (block.ToTop + y) * targetStride) + block.ToLeft;
+        const int32_t rows = toRect.height();
+        const int32_t columns = toRect.width();
+        for (int32_t y = 0; y < rows; ++y) {
+            const int32_t fromY = fromRect.top() + (block.FlipVert ? rows - 1 - y : y);
+            const QRgb* fromLine = reinterpret_cast<const QRgb*>(sourceBits + fromY * sourceStride) + fromRect.left();
+            QRgb* toLine = reinterpret_cast<QRgb*>(targetBits + (toRect.top() + y) * targetStride) + toRect.left();
             if (block.FlipHoriz) {
-                const QRgb* reversed = fromLine + width - 1;
-                for (int32_t i = 0; i < width; ++i)
+                const QRgb* reversed = fromLine + columns - 1;
+                for (int32_t i = 0; i < columns; ++i)
                     toLine[i] = reversed[-i];
             } else {
-                std::memcpy(toLine, fromLine, size_t(width) * sizeof(QRgb));
+                std::memcpy(toLine, fromLine, size_t(columns) * sizeof(QRgb));
             }
         }
-        changed |= toRect;
+        changed |= QRect(block.ToLeft, block.ToTop, width, height);
     }
     update(changed);
 }
@@ -312,32 +391,45 @@ void TBitmapImage::DrawGridFrames(int32_t cellWidth, int32_t cellHeight, int32_t
     const int height = Bitmap.height();
     uchar* bits = Bitmap.bits();
     const qsizetype stride = Bitmap.bytesPerLine();
+    // In device pixels: each logical line of a frame covers ToDevice(x) .. ToDevice(x + 1) - 1.
+    auto device = [this](int64_t logical) {
+        return int64_t(ScaledCoordinate(int32_t(std::min<int64_t>(logical, INT32_MAX / 4)), Scale));
+    };
     // Only the columns of cells that reach into the bitmap matter.
-    const int32_t shownColumns = std::min<int64_t>(columns, (int64_t{width} + cellWidth - 1) / cellWidth);
+    int32_t shownColumns = 0;
+    while (shownColumns < columns && device(int64_t{shownColumns} * cellWidth) < width)
+        ++shownColumns;
     for (int32_t r = 0; r < rows; ++r) {
-        const int64_t top = int64_t{r} * cellHeight;
+        const int64_t logicalTop = int64_t{r} * cellHeight;
+        const int64_t top = device(logicalTop);
         if (top >= height)
             break;
-        const int64_t bottom = std::min<int64_t>(top + cellHeight - 1, height - 1);
+        const int64_t topLineEnd = device(logicalTop + 1);
+        const int64_t bottomLine = device(logicalTop + cellHeight - 1);
+        const int64_t bottom = std::min<int64_t>(device(logicalTop + cellHeight), height) - 1;
         const QRgb* rowColors = colors.data() + size_t(r) * size_t(columns);
         for (int64_t y = top; y <= bottom; ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
-            const bool edgeLine = y == top || y == top + cellHeight - 1;
+            const bool edgeLine = y < topLineEnd || y >= bottomLine;
             for (int32_t c = 0; c < shownColumns; ++c) {
-                const int64_t left = int64_t{c} * cellWidth;
-                const int64_t right = std::min<int64_t>(left + cellWidth - 1, width - 1);
+                const int64_t logicalLeft = int64_t{c} * cellWidth;
+                const int64_t left = device(logicalLeft);
+                const int64_t end = std::min<int64_t>(device(logicalLeft + cellWidth), width);
                 if (edgeLine) {
-                    std::fill(line + left, line + right + 1, rowColors[c]);
+                    std::fill(line + left, line + end, rowColors[c]);
                 } else {
-                    line[left] = rowColors[c];
-                    if (left + cellWidth - 1 < width)
-                        line[left + cellWidth - 1] = rowColors[c];
+                    std::fill(line + left, line + std::min<int64_t>(device(logicalLeft + 1), end), rowColors[c]);
+                    const int64_t rightLine = device(logicalLeft + cellWidth - 1);
+                    if (rightLine < width)
+                        std::fill(line + rightLine, line + end, rowColors[c]);
                 }
             }
         }
     }
-    update(QRect(0, 0, std::min<int64_t>(int64_t{columns} * cellWidth, width),
-                 std::min<int64_t>(int64_t{rows} * cellHeight, height)));
+    const int logicalWidth = this->width();
+    const int logicalHeight = this->height();
+    update(QRect(0, 0, std::min<int64_t>(int64_t{columns} * cellWidth, logicalWidth),
+                 std::min<int64_t>(int64_t{rows} * cellHeight, logicalHeight)));
 }
 
 void TBitmapImage::StretchDraw(const TRect& destination, const QImage& picture)
@@ -347,21 +439,24 @@ void TBitmapImage::StretchDraw(const TRect& destination, const QImage& picture)
                        QPoint(destination.Right - 1, destination.Bottom - 1));
     if (target.isEmpty() || picture.isNull())
         return;
-    if (target == Bitmap.rect() && picture.size() == target.size() && picture.format() == QImage::Format_RGB32) {
-        Bitmap = picture;  // decoded at the control's size already: share it, no copy
+    if (target == rect() && picture.size() == Bitmap.size() && picture.format() == QImage::Format_RGB32) {
+        Bitmap = picture;  // decoded at the control's device size already: share it, no copy
+        Bitmap.setDevicePixelRatio(Scale);
     } else {
         QPainter painter(&Bitmap);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, picture);
+        painter.drawImage(QRectF(target), picture, QRectF(picture.rect()));
     }
-    update(target & Bitmap.rect());
+    update(target & rect());
 }
 
 void TBitmapImage::paintEvent(QPaintEvent* event)
 {
+    // Device pixel for device pixel: the bitmap is held at the screen's ratio.
     QPainter painter(this);
+    const QImage& bitmap = Picture();
     for (const QRect& rect : event->region())
-        painter.drawImage(rect, Picture(), rect);
+        painter.drawImage(QRectF(rect), bitmap, QRectF(DeviceRect(rect)));
 }
 
 void TBitmapImage::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,12 @@
 // it with a canvas's operations (pen, brush, fill, polyline, stretching copy). Every operation
 // repaints only the pixels it changed, so that a move repaints two cells, not the board.
 //
+// Coordinates are the widget's (logical) pixels; the bitmap holds the screen's device pixels
+// (the widget's device pixel ratio), so a picture drawn into it is as sharp as the screen. A
+// logical coordinate x lies at device pixel ToDevice(x) = round(x * ratio); a logical span
+// covers the device pixels between its two ends' images, so neighbouring cells still tile and
+// a one-pixel frame is one logical pixel wide, crisp, at any ratio.
+//
 // Pointer and drag events reach the owner through the On... callbacks, as an image control's
 // events do: the owner binds them after creating the control and an empty callback is
 // skipped. The control accepts a drag over it exactly when OnDragOver says so.
@@ -32,8 +38,15 @@ public:
     // showed at the top left, the new area white.
     void SetBounds(int left, int top, int width, int height);
 
-    // The bitmap, always of the control's size (opaque 32-bit pixels).
+    // The bitmap, always of the control's size in device pixels (opaque 32-bit pixels, its
+    // devicePixelRatio the control's).
     const QImage& Picture() const;
+
+    // The device pixel ratio the bitmap is held at, and the mapping of logical coordinates.
+    double DeviceScale() const;
+    int32_t ToDevice(int32_t logical) const;
+    QRect DeviceRect(const QRect& logical) const;
+    QSize DeviceSize() const;
 
     void SetPenColor(const QColor& color) { PenColor_ = color.rgb(); }
     QColor PenColor() const { return QColor(PenColor_); }
@@ -104,8 +117,11 @@ private:
     static TRect BlockSource(const TBlockCopy& block, int32_t width, int32_t height);
     static TRect BlockDestination(const TBlockCopy& block, int32_t width, int32_t height);
     void AskDragOver(QDragMoveEvent* event);
+    void FillDevice(const QRect& logical, QRgb color);
+    QRect LogicalRect(const QRect& device) const;
 
     QImage Bitmap;
+    double Scale = 1.0;
     bool Untouched = true;  // nothing drawn yet: the bitmap is all white
     QRgb PenColor_ = qRgb(0, 0, 0);
     QRgb BrushColor_ = qRgb(255, 255, 255);

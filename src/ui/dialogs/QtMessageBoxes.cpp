@@ -1,5 +1,7 @@
 #include "ui/dialogs/QtMessageBoxes.h"
 
+#include "platform/Sound.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QMessageBox>
@@ -33,7 +35,9 @@ int QtMessageBoxes::ShowMessageBox(const std::string& text, const std::string& c
     return box.clickedButton() == ok ? MessageBoxResult::Ok : MessageBoxResult::Cancel;
 }
 
-void QtMessageBoxes::PlaySound(unsigned)
+void QtMessageBoxes::PlaySound(unsigned soundFlags)
 {
-    QApplication::beep();
+    // The system's sound for the box's kind where it has one (Windows), else the toolkit's beep.
+    if (!PlaySystemSound(soundFlags))
+        QApplication::beep();
 }

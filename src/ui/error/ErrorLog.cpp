@@ -4,10 +4,13 @@
 #include "core/path/PathText.h"
 #include "platform/LastError.h"
 
+#ifndef _WIN32
+// Windows: ErrorLogWindows.cpp.
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 std::string FormatErrorLogEntry(const TErrorLogEntry& entry)
 {
@@ -27,6 +30,7 @@ std::string FormatErrorLogEntry(const TErrorLogEntry& entry)
     return text;
 }
 
+#ifndef _WIN32
 namespace {
 // Closes the log on every way out.
 class TLogFile {
@@ -87,3 +91,4 @@ bool AppendErrorLogEntry(const std::string& directory, const std::string& format
         return false;
     }
 }
+#endif

@@ -88,15 +88,15 @@ void TMosavelForm::DrawOriginalFrames(TBitmapImage* image, int32_t columns, int3
 {
     if (columns <= 0 || rows <= 0)
         return;  // no board yet
-    DrawFrames(image, image->Picture().width() / columns, image->Picture().height() / rows, columns, rows);
+    DrawFrames(image, image->width() / columns, image->height() / rows, columns, rows);
 }
 
 void TMosavelForm::DrawCellFrames(int32_t column, int32_t row, bool highlight)
 {
     if (Board.ResultedColumns <= 0 || Board.ResultedRows <= 0)
         return;  // no board yet
-    DrawCellFrame(OriginalPictureImage, OriginalPictureImage->Picture().width() / Board.ResultedColumns,
-                  OriginalPictureImage->Picture().height() / Board.ResultedRows, column, row, highlight);
+    DrawCellFrame(OriginalPictureImage, OriginalPictureImage->width() / Board.ResultedColumns,
+                  OriginalPictureImage->height() / Board.ResultedRows, column, row, highlight);
     DrawCellFrame(PuzzlePictureImage, PieceWidth, PieceHeight, column, row, highlight);
 }
 

@@ -2,8 +2,22 @@
 
 #include "core/path/PathText.h"
 
+#include "core/error/Err.h"
+#include "core/error/Protocol.h"
+#include "core/picture/FitPictureSize.h"
+#include "ui/picture/PictureFile.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QUrl>
 #include <QWidget>
+
+namespace {
+constexpr int PreviewSide = 200;
+}  // namespace
 
 QStringList QtFiltersFromPairs(const std::string& filter)
 {
@@ -41,13 +55,61 @@ QFileDialog* TFileDialog::Dialog() const
         QtDialog->setFileMode(QFileDialog::AnyFile);
         QtDialog->setOption(QFileDialog::DontConfirmOverwrite);
     }
+    if (PreviewPictures)
+        AddPreview();
     return QtDialog;
+}
+
+QImage TFileDialog::PreviewOf(const QString& fileName, QSize box)
+{
+    if (!QFileInfo(fileName).isFile())
+        return {};
+    QImage preview;
+    // A file that is no picture shows no preview; nothing of it is reported.
+    IgnoreFailures("TFileDialog::PreviewOf", [&] {
+        TPictureFile picture(fileName);
+        if (!picture.IsReadable())
+            return;
+        int32_t width = 0, height = 0;
+        FitPictureSize(picture.Size().width(), picture.Size().height(), box.width(), box.height(), false, width,
+                       height);
+        if (width > 0 && height > 0)
+            preview = picture.Decode(QSize(width, height));
+    });
+    return preview;
+}
+
+void TFileDialog::AddPreview() const
+{
+    // The widget dialog, whose layout has room for the preview beside the list.
+    QtDialog->setOption(QFileDialog::DontUseNativeDialog);
+    auto* grid = qobject_cast<QGridLayout*>(QtDialog->layout());
+    if (!grid)
+        return;
+    auto* preview = new QLabel(QtDialog);
+    preview->setObjectName("PicturePreview");
+    preview->setFixedSize(PreviewSide, PreviewSide);
+    preview->setAlignment(Qt::AlignCenter);
+    grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+    QObject::connect(QtDialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+        const QImage picture = PreviewOf(path, QSize(PreviewSide, PreviewSide) * preview->devicePixelRatioF());
+        QPixmap shown = QPixmap::fromImage(picture);
+        shown.setDevicePixelRatio(preview->devicePixelRatioF());
+        preview->setPixmap(shown);
+    });
 }
 
 bool TFileDialog::Execute()
 {
     Dialog();
     QtDialog->setNameFilters(QtFiltersFromPairs(Filter));
+    if (!Places.isEmpty()) {
+        QList<QUrl> places;
+        for (const QString& place : Places)
+            if (QDir(place).exists())
+                places << QUrl::fromLocalFile(place);
+        QtDialog->setSidebarUrls(places);
+    }
     const QString directory = QString::fromStdString(GetParentPath(FileName));
     if (!directory.isEmpty() && QDir(directory).exists())
         QtDialog->setDirectory(directory);

@@ -5,6 +5,8 @@
 // translated for Qt when the dialog opens.
 
 #include <QFileDialog>
+#include <QImage>
+#include <QStringList>
 #include <QString>
 #include <string>
 
@@ -20,6 +22,10 @@ public:
 
     std::string FileName;
     std::string Filter;
+    // Folders shown as places beside the file list (those that exist when the dialog opens).
+    QStringList Places;
+    // A picture preview of the file under the cursor, beside the list.
+    bool PreviewPictures = false;
 
     // Shows the dialog modally; true when the user confirmed a file, which is then FileName.
     bool Execute();
@@ -29,7 +35,14 @@ public:
     // than the rest of the game window's start-up.
     QFileDialog* Dialog() const;
 
+    // The preview's picture of the file, fitted into the preview box; null when it is no
+    // picture that can be read. Pictures are opened as a load opens them (size limits, SVG
+    // without references to other files).
+    static QImage PreviewOf(const QString& fileName, QSize box);
+
 private:
+    void AddPreview() const;
+
     QWidget* Parent;
     QFileDialog::AcceptMode Mode;
     QString ObjectName;

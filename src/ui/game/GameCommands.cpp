@@ -70,11 +70,17 @@ void TMosavelForm::ShowMovesCount()
     SetLabelText(RemainingCountLabel, RemainingCountText(remaining));
     if (remaining == 0)
         SetTips(StartTip);
+    AfterCountersShown(remaining);
 }
 
 void TMosavelForm::ShowWrongMoves()
 {
     SetLabelText(WrongMovesLabel, WrongMovesText(Board.WrongMoves));
+}
+
+void TMosavelForm::ShowUndoCount()
+{
+    SetLabelText(UndoCountLabel, UndoCountText(History.UndoCount));
 }
 
 void TMosavelForm::ClearCounterTexts()
@@ -85,6 +91,7 @@ void TMosavelForm::ClearCounterTexts()
 
 void TMosavelForm::SetTitle(const std::string& text)
 {
+    CaptionPath = text;
     setWindowTitle(QString::fromStdString(CaptionText(text)));
 }
 
@@ -108,6 +115,9 @@ void TMosavelForm::LoadGameFromPicture(const std::string& fileName)
         SetTips(RandomizeTip);
         Board.WrongMoves = 0;
         WrongMovesLabel->clear();
+        UndoCountLabel->clear();
+        Phase = TGamePhase::NewPicture;
+        RecordNewGame(std::move(ReplacedGame), ReplacedCounters);
     });
 }
 
@@ -184,6 +194,11 @@ void TMosavelForm::RandomizeMenuClick()
 {
     if (!PuzzlePictureImage || PuzzlePictureImage->isHidden())
         return;  // no picture and no game loaded
+    THistoryEntry shuffle;
+    shuffle.Change.Kind = TChangeKind::Shuffle;
+    shuffle.Change.Before = Board.Counters();
+    shuffle.PhaseBefore = Phase;
+    shuffle.MapBefore = Board.BoardCells();
     Board.ResetCounters();
     Board.RandomizeMap(AllowFlipCheckBox->isChecked(), ProgramRandom());
     DrawAllPieces();
@@ -193,6 +208,12 @@ void TMosavelForm::RandomizeMenuClick()
     ShowMovesCount();
     Board.WrongMoves = 0;
     ShowWrongMoves();
+    Phase = TGamePhase::Playing;
+    shuffle.Change.After = Board.Counters();
+    shuffle.MapAfter = Board.BoardCells();
+    History.Record(std::move(shuffle));
+    ShowUndoCount();
+    HistoryChanged();
 }
 
 void TMosavelForm::GameWallpapersMenuClick()
@@ -204,7 +225,7 @@ void TMosavelForm::GameWallpapersMenuClick()
 
 void TMosavelForm::HelpMenuClick()
 {
-    ShowHelpTopic(GameWindowHelpContext);
+    ShowHelpTopic(GameWindowHelpContext, this);
 }
 
 void TMosavelForm::LightGridCheckBoxClick()

@@ -108,7 +108,9 @@ void TMosavelForm::ReadGame(TStoredTextList& list)
 
 void TMosavelForm::WriteGame(TStoredTextList& list)
 {
-    GameRecordOfWindow().Write(list);
+    TGameRecord record = GameRecordOfWindow();
+    record.History = History;
+    record.Write(list);
 }
 
 std::unique_ptr<TStoredTextList> TMosavelForm::NewGameList()
@@ -187,6 +189,9 @@ void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
     }
 
     // Apply: nothing below fails.
+    CancelPictureLoad();  // the game replaces a picture still loading in the background
+    std::shared_ptr<TKeptGame> replaced = HasGame() ? KeepShownGame() : nullptr;
+    const TCounters replacedCounters = Board.Counters();
     ColumnsCountComboBox->setCurrentText(QString::number(LoadingGame.ColumnsCount));
     RowsCountComboBox->setCurrentText(QString::number(LoadingGame.RowsCount));
     LightGridCheckBox->setChecked(LoadingGame.LightGrid);  // the frames are drawn below
@@ -203,6 +208,39 @@ void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
     LastGameTitle = fileName;
     SetTitle(fileName);
     SaveGameDialog->FileName = LastGameTitle;
+    Phase = TGamePhase::Playing;
+
+    // The file's own history follows the replacement, which starts the game where that
+    // history starts: the loaded game with every change of the file undone.
+    TGameHistory loaded = std::move(LoadingGame.History);
+    TPieceMap start = Board;
+    start.SetView(nullptr);
+    TGamePhase startPhase = TGamePhase::Playing;
+    for (size_t k = loaded.Position; k-- > 0;) {
+        const THistoryEntry& entry = loaded.Entries[k];
+        if (entry.Change.Kind == TChangeKind::Shuffle) {
+            start.SetBoardCells(entry.MapBefore);
+            start.SetCounters(entry.Change.Before);
+            startPhase = entry.PhaseBefore;
+        } else {
+            start.UndoChange(entry.Change);
+        }
+    }
+    const TPieceMap loadedBoard = Board;
+    Board.SetCounters(start.Counters());
+    Board.Map = start.Map;
+    const TGamePhase loadedPhase = Phase;
+    Phase = startPhase;
+    RecordNewGame(std::move(replaced), replacedCounters);
+    Board.Map = loadedBoard.Map;
+    Board.SetCounters(loadedBoard.Counters());
+    Phase = loadedPhase;
+    for (THistoryEntry& entry : loaded.Entries)
+        History.Entries.push_back(std::move(entry));
+    History.Position += loaded.Position;
+    History.UndoCount = loaded.UndoCount;
+    ShowUndoCount();
+    HistoryChanged();
 }
 
 void TMosavelForm::SaveGameTo(const std::string& fileName)
@@ -212,4 +250,5 @@ void TMosavelForm::SaveGameTo(const std::string& fileName)
         return;
     LastGameTitle = fileName;
     Board.Modified = false;
+    History.MarkSaved();
 }

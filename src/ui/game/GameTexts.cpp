@@ -32,3 +32,8 @@ std::string PieceHintText(int32_t pieceColumn, int32_t pieceRow, bool flipHoriz,
     return "Column " + std::to_string(pieceColumn + 1) + "; Row " + std::to_string(pieceRow + 1) +
            "; Flip horiz " + (flipHoriz ? "YES" : "NO") + "; Flip vert " + (flipVert ? "YES" : "NO");
 }
+
+std::string UndoCountText(int32_t undos)
+{
+    return "You have undone " + std::to_string(undos) + " changes.";
+}

@@ -26,3 +26,8 @@ std::string CaptionText(const std::string& text);
 std::string PositionText(int32_t column, int32_t row);
 // "Column 2; Row 7; Flip horiz YES; Flip vert NO" for piece (1, 6) mirrored left to right.
 std::string PieceHintText(int32_t pieceColumn, int32_t pieceRow, bool flipHoriz, bool flipVert);
+
+// Beyond the counters of the design: the game's own count of undos, "You have undone 2 changes.".
+std::string UndoCountText(int32_t undos);
+inline constexpr const char* UndoCaption = "Undo";
+inline constexpr const char* RedoCaption = "Redo";

@@ -83,13 +83,15 @@ bool TMosavelForm::LoadingPicture() const
     return load && load->Worker.Busy();
 }
 
+void TMosavelForm::CancelPictureLoad()
+{
+    if (TBackgroundPictureLoad* load = TBackgroundPictureLoad::Of(this))
+        load->Worker.Cancel();
+}
+
 TBoardPictures TMosavelForm::DecodeGamePictures(const std::string& fileName, int32_t columnsCount,
                                                 int32_t rowsCount, int32_t storedColumns, int32_t storedRows) const
 {
-    // Every load of a picture, for a new game or a stored one, replaces one that runs in the
-    // background.
-    if (TBackgroundPictureLoad* load = TBackgroundPictureLoad::Of(this))
-        load->Worker.Cancel();
     if (!PathExists(fileName))
         Raise("TMosavelForm::LoadPicture", "There is no such file.");
     const TPieceSize piece = ::ComputePieceSize(PuzzlePictureGroupBox->width(), PuzzlePictureGroupBox->height(),
@@ -105,6 +107,7 @@ TBoardPictures TMosavelForm::DecodeGamePictures(const std::string& fileName, int
     target.StoredRows = storedRows;
     target.OriginalMaxWidth = OriginalPictureGroupBox->width() - 10;
     target.OriginalMaxHeight = OriginalPictureGroupBox->height() - OriginalPictureImage->y() - 5;
+    target.DeviceScale = PuzzlePictureImage->DeviceScale();
     return DecodeBoardPictures(fileName, target);
 }
 
@@ -116,9 +119,13 @@ void TMosavelForm::ShowPictures(const std::string& fileName, const TBoardPicture
     PieceHeight = pictures.PieceHeight;
     Board.ResultedColumns = pictures.Columns;
     Board.ResultedRows = pictures.Rows;
+    auto shown = std::make_shared<TShownPictures>();
+    shown->Pictures = pictures;
+    ShownPictures = std::move(shown);
     // The old controls are freed by the event loop, so a load may start from one of their
     // own event handlers.
-    const auto replace = [](TBitmapImage*& image, QWidget* parent, const char* name, const QImage& picture) {
+    const auto replace = [](TBitmapImage*& image, QWidget* parent, const char* name, const QImage& picture,
+                            QSize size) {
         const QPoint place = image ? image->pos() : QPoint(5, 20);
         if (image) {
             image->hide();
@@ -127,14 +134,15 @@ void TMosavelForm::ShowPictures(const std::string& fileName, const TBoardPicture
         image = new TBitmapImage(parent);
         image->setObjectName(name);
         image->hide();
-        image->SetBounds(5, place.y(), picture.width(), picture.height());
-        image->StretchDraw({0, 0, picture.width(), picture.height()}, picture);
+        image->SetBounds(5, place.y(), size.width(), size.height());
+        image->StretchDraw({0, 0, size.width(), size.height()}, picture);
         image->show();
     };
-    replace(PuzzlePictureImage, PuzzlePictureGroupBox, "PuzzlePictureImage", pictures.Board);
+    replace(PuzzlePictureImage, PuzzlePictureGroupBox, "PuzzlePictureImage", pictures.Board, pictures.BoardSize);
     BindPuzzleImageEvents();
     RebuildBackupImage();
-    replace(OriginalPictureImage, OriginalPictureGroupBox, "OriginalPictureImage", pictures.Original);
+    replace(OriginalPictureImage, OriginalPictureGroupBox, "OriginalPictureImage", pictures.Original,
+            pictures.OriginalSize);
     BindOriginalImageEvents();
 }
 
@@ -146,9 +154,14 @@ void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame)
     const int32_t columnsCount = GetIntFromComboBox(ColumnsCountComboBox, 5, 30, DefaultGridCount);
     const int32_t rowsCount = GetIntFromComboBox(RowsCountComboBox, 5, 30, DefaultGridCount);
     const TBoardPictures pictures = DecodeGamePictures(fileName, columnsCount, rowsCount, 0, 0);
+    CancelPictureLoad();  // this load replaces one that runs in the background
 
-    if (newGame)
+    if (newGame) {
+        // Recorded by the caller once the new game is set up (LoadGameFromPicture).
+        ReplacedGame = HasGame() ? KeepShownGame() : nullptr;
+        ReplacedCounters = Board.Counters();
         Board.ResetCounters();
+    }
     SetTitle({});
     Board.ColumnsCount = columnsCount;
     Board.RowsCount = rowsCount;

@@ -154,13 +154,16 @@ void TMosavelForm::BeginPieceDrag(int32_t x, int32_t y)
 
     // The piece itself follows the pointer, as it shows on the board, a little see-through.
     const QRect cell(Board.DragColumn * PieceWidth, Board.DragRow * PieceHeight, PieceWidth, PieceHeight);
-    QImage piece = PuzzlePictureImage->Picture().copy(cell);
+    QImage piece = PuzzlePictureImage->Picture().copy(PuzzlePictureImage->DeviceRect(cell));
+    const double ratio = PuzzlePictureImage->DeviceScale();
     double scale = 1.0;
     if (std::max(PieceWidth, PieceHeight) > DragPictureSide) {
         scale = double(DragPictureSide) / std::max(PieceWidth, PieceHeight);
         piece = piece.scaled(piece.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
+    piece.setDevicePixelRatio(ratio);
     QPixmap picture(piece.size());
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setOpacity(0.8);

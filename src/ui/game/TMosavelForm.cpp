@@ -77,7 +77,7 @@ QGroupBox* NewGroupBox(QWidget* parent, const char* name, const QString& caption
 TMosavelForm::TMosavelForm(QWidget* owner)
     : QMainWindow(owner,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                      Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     MosavelForm = this;
     CreateControls();
@@ -110,6 +110,9 @@ TMosavelForm::TMosavelForm(QWidget* owner)
     SaveGameDialog->Filter = LoadGameDialog->Filter;
     SaveGameDialog->FileName = LoadGameDialog->FileName;
     LastGameTitle = LoadGameDialog->FileName;
+    SetUpWindowSizing();
+    SetUpKeyboardPlay();
+    SetUpPlayTime();
 }
 
 const std::string& TMosavelForm::GetPictureExtensions() const
@@ -157,6 +160,7 @@ void TMosavelForm::CreateControls()
     MovesCountLabel = NewLabel(MainPanel, "MovesCountLabel", 10, 110);
     WrongMovesLabel = NewLabel(MainPanel, "WrongMovesLabel", 10, 130);
     RemainingCountLabel = NewLabel(MainPanel, "RemainingCountLabel", 10, 150);
+    UndoCountLabel = NewLabel(MainPanel, "UndoCountLabel", 10, 161);
     connect(AllowFlipCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
     connect(LightGridCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
 
@@ -175,6 +179,10 @@ void TMosavelForm::CreateControls()
     setTabOrder(AllowFlipCheckBox, LightGridCheckBox);
 
     LoadPictureDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadPictureDialog");
+    // The player's pictures and the sample pictures that come with the game, with previews.
+    LoadPictureDialog->Places = {QDir::homePath(), QString::fromStdString(GetPicturesPath()),
+                                 QString::fromStdString(GetProgramDirectory() + "Pictures")};
+    LoadPictureDialog->PreviewPictures = true;
     LoadGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadGameDialog");
     SaveGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptSave, "SaveGameDialog");
 }
@@ -215,6 +223,13 @@ void TMosavelForm::CreateMainMenu()
     SaveGameMenu = item(WorkMenu, "SaveGameMenu", "Save game", Qt::Key_S, &TMosavelForm::SaveGameMenuClick);
     Break2WorkMenu = separator(WorkMenu, "Break2WorkMenu");
     HideMeu = item(WorkMenu, "HideMeu", "Hide", Qt::Key_Space, &TMosavelForm::HideMeuClick);
+    // After the designed items, so that theirs keep their places. Ctrl+Z stays Load last game.
+    Break3WorkMenu = separator(WorkMenu, "Break3WorkMenu");
+    UndoMenu = item(WorkMenu, "UndoMenu", UndoCaption, Qt::Key_Backspace, &TMosavelForm::UndoMenuClick);
+    RedoMenu = item(WorkMenu, "RedoMenu", RedoCaption, Qt::SHIFT | Qt::Key_Backspace, &TMosavelForm::RedoMenuClick);
+    RedoMenu->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    UndoMenu->setEnabled(false);
+    RedoMenu->setEnabled(false);
 
     // Commands on the bar itself; Alt and the marked letter choose them.
     RandomizeMenu = MainMenu->addAction("R&andomize");

@@ -12,6 +12,7 @@
 #include "core/game/GameRecord.h"
 #include "core/input/ShiftState.h"
 #include "core/layout/WindowLayout.h"
+#include "core/results/PlayClock.h"
 #include "core/store/StoredTextList.h"
 #include "ui/controls/BitmapImage.h"
 #include "ui/game/FileDialog.h"
@@ -35,6 +36,11 @@ class QMimeData;
 class QWidget;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// The decoded pictures on screen, as the undo history keeps them for a replaced game.
+struct TShownPictures : TKeptPictures {
+    TBoardPictures Pictures;
+};
 
 // The games folder in the game's files folder, with a trailing delimiter.
 std::string GetGamesFolder();
@@ -68,6 +74,7 @@ public:
     QLabel* MovesCountLabel = nullptr;
     QLabel* WrongMovesLabel = nullptr;
     QLabel* RemainingCountLabel = nullptr;
+    QLabel* UndoCountLabel = nullptr;  // beyond the design: under the other counters
     QGroupBox* OriginalPictureGroupBox = nullptr;
     TBitmapImage* OriginalPictureImage = nullptr;
     QGroupBox* PuzzlePictureGroupBox = nullptr;
@@ -85,6 +92,9 @@ public:
     QAction* SaveGameMenu = nullptr;
     QAction* Break2WorkMenu = nullptr;
     QAction* HideMeu = nullptr;
+    QAction* Break3WorkMenu = nullptr;  // beyond the design, after its items: undo and redo
+    QAction* UndoMenu = nullptr;
+    QAction* RedoMenu = nullptr;
     QAction* RandomizeMenu = nullptr;
     QMenu* DownloadPicturesMenu = nullptr;
     QAction* GameWallpapersMenu = nullptr;
@@ -114,6 +124,20 @@ public:
     void ComputePieceSize();
     // The client size the layout works with: the window less its frame and menu bar.
     QSize ClientSize() const;
+
+    // --- Any window size (WindowResizing.cpp) ---
+    // Lays the panes out for the client area's present size; the pictures keep theirs until
+    // the re-fit.
+    void LayOutPanes();
+    // Shrinks and moves the framed window into the work area when it does not fit it.
+    void FitIntoWorkArea(const QRect& workArea);
+    // The board and the original picture fitted anew to their panes with the same grid and the
+    // same map: one decode. Run once the size has stopped changing (RefitDelay after the last
+    // change).
+    void RefitPicture();
+    bool RefitPending() const;
+    static constexpr int RefitDelay = 250;  // milliseconds without a size change
+    QAction* FullScreenAction = nullptr;    // F11
 
     // --- Board drawing ---
     void DrawPiece(int32_t pieceColumn, int32_t pieceRow, int32_t cellColumn, int32_t cellRow,
@@ -150,6 +174,29 @@ public:
     // How many drags the board began (a drag returns at once where the platform has none).
     int DragsBegun() const { return DragCount; }
 
+    // --- Keyboard play and accessibility (KeyboardPlay.cpp) ---
+    // Arrows move the cell cursor on the board, Enter picks up the piece under it and drops it
+    // on the cursor's cell, H and V mirror it, M marks the cell, Escape drops nothing.
+    void KeyboardPlayKey(int key);
+    int32_t CursorColumn = 0;
+    int32_t CursorRow = 0;
+    bool CarryingPiece = false;
+    // The cell cursor's widget over the board; shown once a key of keyboard play was used.
+    QWidget* CellCursor = nullptr;
+    // Called by ShowMovesCount: announces a changed remaining count.
+    void AfterCountersShown(int32_t remaining);
+
+    // --- Playing time and the solved moment (PlayTime.cpp, SolvedBanner.*) ---
+    QLabel* PlayTimeLabel = nullptr;
+    TPlayClock PlayClock;
+    // Milliseconds on the monotonic clock the playing time is counted on.
+    static int64_t ClockNow();
+    // The banner over the board once the last piece has landed; hidden at other times.
+    class TSolvedBanner* SolvedBanner = nullptr;
+    void ShowSolvedMoment();
+    // How many undos the game has made; none until the game keeps a history.
+    int32_t UndoCount() const { return 0; }
+
     // --- Texts and commands ---
     void SetTips(const std::string& text);
     void ShowMovesCount() override;
@@ -165,6 +212,8 @@ public:
     void LoadGameFromPictureInBackground(const std::string& fileName);
     // A background load runs.
     bool LoadingPicture() const;
+    // Abandons the background load, for a load that replaces it (a new picture or a game).
+    void CancelPictureLoad();
 
     void LoadPictureMenuClick();
     void ReloadCurrentPictureMenuClick();
@@ -183,6 +232,16 @@ public:
     // Picture files dropped on the window from the file manager start a new game from the
     // first one, as Load picture would.
     void DropFilesOnWindow(const QStringList& fileNames);
+
+    // --- Undo and redo (GameHistoryCommands.cpp) ---
+    // Every change of the game in progress, across the games that replaced each other.
+    TGameHistory History;
+    TGamePhase Phase = TGamePhase::NewPicture;
+    std::string CaptionPath;  // the game file the caption names; empty for "Mosavel"
+    void UndoMenuClick();
+    void RedoMenuClick();
+    void BoardChanged(const TBoardChange& change) override;
+    void ShowUndoCount();
 
     // --- Game and options files (their keys and formats are the game file's own code) ---
     void LoadGameFrom(const std::string& fileName);
@@ -209,6 +268,7 @@ public:
     TGameRecord GameRecordOfWindow() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -241,8 +301,39 @@ private:
     TBoardPictures DecodeGamePictures(const std::string& fileName, int32_t columnsCount, int32_t rowsCount,
                                       int32_t storedColumns, int32_t storedRows) const;
     void ShowPictures(const std::string& fileName, const TBoardPictures& pictures);
+    // The pictures on screen, and the game a picture load is replacing until it is recorded.
+    std::shared_ptr<const TShownPictures> ShownPictures;
+    std::shared_ptr<TKeptGame> ReplacedGame;
+    TCounters ReplacedCounters;
+    bool HasGame() const;
+    std::shared_ptr<TKeptGame> KeepShownGame() const;
+    void RecordNewGame(std::shared_ptr<TKeptGame> before, const TCounters& beforeCounters);
+    void ShowKeptGame(const TKeptGame& game, const TCounters& counters);
+    void ShowPhaseTexts();
+    void ShowChange(const THistoryEntry& entry, bool undo);
+    void HistoryChanged();
+
+    void SetUpWindowSizing();
+    void SetUpKeyboardPlay();
+    void SetUpPlayTime();
+    bool PlayTimeEvent(QObject* watched, QEvent* event);
+    void FollowMoves(int32_t remaining);
+    void ShowPlayTime();
+    class QTimer* PlayTimeTimer = nullptr;
+    int32_t LastShownMoves = 0;
+    bool KeyboardPlayEvent(QObject* watched, QEvent* event);
+    void NameImageForAccessibility(TBitmapImage* image);
+    QString AnnouncedRemaining;
+    void FollowFrame();
 
     int DragCount = 0;
+    class QTimer* RefitTimer = nullptr;
+    QMargins KnownFrame;            // the frame margins the window was last laid out with
+    QRect ArrangedWorkArea;         // the work area of the last ArrangeControls
+    QSize ArrangedSize;             // the window's size as the arrangement asked for it
+    bool SizedByPlayer = false;     // resized, maximised or full screen since the arrangement
+    // The board whose re-fit failed (reported once): no new attempt until the next picture.
+    const TBitmapImage* RefitFailedBoard = nullptr;
 };
 
 // The one game window of the running program; nullptr outside the game.

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 TLayoutRect LayoutRectOf(const QWidget* widget)
 {
@@ -31,32 +33,49 @@ void Place(TBitmapImage* image, const TLayoutRect& rect)
 void TMosavelForm::ArrangeControls()
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    ArrangeControlsIn(screen ? screen->availableGeometry() : QRect(0, 0, MinimumWindowWidth, MinimumWindowHeight));
+    const QRect workArea =
+        screen ? screen->availableGeometry() : QRect(0, 0, MinimumWindowWidth, MinimumWindowHeight);
+    ArrangeControlsIn(workArea);
+    FitIntoWorkArea(workArea);
 }
 
 void TMosavelForm::ArrangeControlsIn(const QRect& workArea)
 {
     const TLayoutRect bounds = ComputeWindowBounds(workArea.width(), workArea.height());
     // The bounds are the outer window's; Qt sizes the window within its frame, which is known
-    // only once the window manager has framed it (none before the first show).
+    // only once the window manager has framed it (none before the first show). The window
+    // is laid out again when the frame becomes known or changes (FollowFrame).
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    KnownFrame = frame;
+    ArrangedWorkArea = workArea;
+    SizedByPlayer = false;
     const int menuHeight = MainMenu->sizeHint().height();
     const int clientWidth = bounds.Width - frame.left() - frame.right();
     const int clientHeight = bounds.Height - frame.top() - frame.bottom() - menuHeight;
-    setFixedSize(clientWidth, clientHeight + menuHeight);
+    // Any size the player likes, down to a board pane that still shows a picture.
+    setMinimumSize(std::min(clientWidth, MinimumClientWidth), std::min(clientHeight, MinimumClientHeight) + menuHeight);
+    ArrangedSize = QSize(clientWidth, clientHeight + menuHeight);
+    resize(ArrangedSize);
     move(bounds.Left, bounds.Top);
     ClientArea->resize(clientWidth, clientHeight);
+    LayOutPanes();
+}
 
+void TMosavelForm::LayOutPanes()
+{
     TPaneControls controls;
     controls.MainPanelWidth = MainPanel->width();
     controls.OriginalGroupBox = LayoutRectOf(OriginalPictureGroupBox);
     controls.OriginalImage = LayoutRectOf(OriginalPictureImage);
     controls.PuzzleGroupBox = LayoutRectOf(PuzzlePictureGroupBox);
     controls.PuzzleImage = LayoutRectOf(PuzzlePictureImage);
-    const TPaneLayout layout = ComputePaneLayout(clientWidth, clientHeight, controls);
+    const TPaneLayout layout = ComputePaneLayout(ClientArea->width(), ClientArea->height(), controls);
     Place(OriginalPictureGroupBox, layout.OriginalGroupBox);
-    Place(OriginalPictureImage, layout.OriginalImage);
     Place(PuzzlePictureGroupBox, layout.PuzzleGroupBox);
+    // A picture on show keeps its images and piece size until it is fitted anew (RefitPicture).
+    if (ImagesVisible())
+        return;
+    Place(OriginalPictureImage, layout.OriginalImage);
     Place(PuzzlePictureImage, layout.PuzzleImage);
     ComputePieceSize();
 }

@@ -2,7 +2,11 @@
 
 #include "ui/help/HelpFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QScreen>
+
+#include <algorithm>
 #include <QDir>
 #include <QPointer>
 #include <QTextBrowser>
@@ -65,8 +69,21 @@ QString ApplicationHelpFile()
     return HelpFilePath;
 }
 
-void ShowHelpTopic(int topic)
+QRect PlaceOverOwner(const QRect& ownerFrame, QSize size, const QRect& workArea)
 {
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(ownerFrame.center());
+    if (workArea.isValid()) {
+        placed.moveLeft(std::clamp(placed.left(), workArea.left(), std::max(workArea.left(), workArea.right() - size.width() + 1)));
+        placed.moveTop(std::clamp(placed.top(), workArea.top(), std::max(workArea.top(), workArea.bottom() - size.height() + 1)));
+    }
+    return placed;
+}
+
+void ShowHelpTopic(int topic, QWidget* owner)
+{
+    if (!owner)
+        owner = QApplication::activeWindow();
     if (!TheHelpWindow) {
         TheHelpWindow = new THelpWindow;
         static bool cleanupAdded = false;
@@ -76,6 +93,14 @@ void ShowHelpTopic(int topic)
         }
     }
     TheHelpWindow->ShowTopic(topic);
+    if (owner && owner->window() != TheHelpWindow && !TheHelpWindow->isVisible()) {
+        const QWidget* top = owner->window();
+        const QScreen* screen = top->screen();
+        TheHelpWindow->move(
+            PlaceOverOwner(top->frameGeometry(), TheHelpWindow->frameGeometry().size(),
+                           screen ? screen->availableGeometry() : QRect())
+                .topLeft());
+    }
     TheHelpWindow->show();
     TheHelpWindow->raise();
     TheHelpWindow->activateWindow();

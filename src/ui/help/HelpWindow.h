@@ -3,6 +3,7 @@
 // program unless the program sets another) and follows the links between topics. There is one
 // help window at a time; asking for another topic brings it forward with that topic.
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -33,7 +34,12 @@ void SetApplicationHelpFile(const QString& path);
 QString ApplicationHelpFile();
 
 // Shows the topic of the application's help file in the help window, opening it when needed.
-void ShowHelpTopic(int topic);
+// A help window that was not on show opens centred over its owner: the window given, else the
+// active window (on the owner's screen, kept inside its work area).
+void ShowHelpTopic(int topic, QWidget* owner = nullptr);
+
+// Where a window of that size opens over its owner's frame, inside the work area.
+QRect PlaceOverOwner(const QRect& ownerFrame, QSize size, const QRect& workArea);
 
 // The open help window, or nullptr.
 THelpWindow* OpenHelpWindow();

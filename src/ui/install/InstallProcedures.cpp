@@ -5,6 +5,7 @@
 #include "core/error/Protocol.h"
 #include "core/install/InstallRules.h"
 #include "core/install/InstallerMode.h"
+#include "core/path/NativePath.h"
 #include "core/path/PathText.h"
 #include "platform/Files.h"
 #include "platform/Links.h"
@@ -12,14 +13,19 @@
 #include "platform/Program.h"
 #include "platform/Shell.h"
 #include "platform/UninstallRegistry.h"
+#include "ui/app/CommandLine.h"
+#include "ui/game/TMosavelForm.h"
 
 #include <QDir>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 // The documents of the distribution that get a link in the program-menu folder, in order.
-const char* const LinkedDocuments[] = {"Help.hlp", "Readme.txt", "Send me an email.url", "Visit my site.url"};
+const char* const HelpFileName = "Help.hlp";
+const char* const LinkedDocuments[] = {HelpFileName, "Readme.txt", "Send me an email.url", "Visit my site.url"};
 
 // The name of the folder that holds the path's last component: the distribution folder's name
 // for the installer, the installation directory's for the uninstaller.
@@ -37,13 +43,21 @@ std::string ChangeFileExt(const std::string& name, const std::string& extension)
 void CreateDir(const std::string& path)
 {
     std::error_code ignored;
-    std::filesystem::create_directory(path, ignored);
+    std::filesystem::create_directory(NativePath(path), ignored);
 }
 
 void DeleteFile(const std::string& path)
 {
     std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    std::filesystem::remove(NativePath(path), ignored);
+}
+
+// The folders an uninstall never deletes, nor a folder that holds one of them: the home, and
+// the system's folders that a program could have been copied into by mistake.
+std::vector<std::string> ProtectedFolders()
+{
+    return {QDir::homePath().toStdString(), GetProgramFilesPath(), GetDesktopPath(), GetProgramLinksPath(),
+            GetSystemDirectoryPath(SystemFolder::Windows)};
 }
 }  // namespace
 
@@ -82,12 +96,23 @@ void TInstallForm::Install()
                               std::string(UninstallArgument), true);
         for (const char* document : LinkedDocuments) {
             const std::string reference = IncludeBackslash(target) + document;
+            // The help file is the game's own format: its link opens the game's help window,
+            // since the desktop knows no program for it.
+            if (std::string_view(document) == HelpFileName) {
+                MakeLinkWithArguments(program,
+                                      IncludeBackslash(menu) + ChangeFileExt(document, GetLinkExtension(program)),
+                                      std::string(HelpTopicOption) + " " + std::to_string(GameWindowHelpContext), true);
+                continue;
+            }
             MakeLink(reference, IncludeBackslash(menu) + ChangeFileExt(document, GetLinkExtension(reference)), true, "",
                      true);
         }
 
-        ReportAndContinue("TInstallForm::Install", "Failed to prepare uninstaller.",
-                          [&] { SetUninstallRegistry(ProgramName, ProgramName, uninstallLine); });
+        ReportAndContinue("TInstallForm::Install", "Failed to prepare uninstaller.", [&] {
+            SetUninstallRegistry(ProgramName, ProgramName, uninstallLine);
+            // What the system's list of programs shows beside the name.
+            SetUninstallDetails(ProgramName, {program, MOSAVEL_PROGRAM_VERSION, MOSAVEL_PUBLISHER, IncludeBackslash(target)});
+        });
 
         // The installed program takes the instance lock of its own; while this process held
         // it, the new one would end at once.
@@ -104,11 +129,12 @@ void TInstallForm::Uninstall()
             Raise("TInstallForm::Uninstall", "Uninstallation directory is empty.");
         const std::string program = Running.Path;
         const std::string folderName = FolderNameOf(program);
-        // A program copied into the root or the home folder would otherwise take the whole
-        // folder with it.
-        if (IsProtectedDirectory(directory, {QDir::homePath().toStdString()}) || !IsUsableFolderName(folderName))
+        // A program copied into the root, the home or a folder of the system would otherwise
+        // take the whole folder with it.
+        if (IsProtectedDirectory(directory, ProtectedFolders()) || !IsUsableFolderName(folderName))
             Raise("TInstallForm::Uninstall",
-                  "The directory is the root folder, the home folder or a folder that contains it; it is not deleted.",
+                  "The directory is the root folder, the home folder, a folder of the system or a folder that contains "
+                  "one of them; it is not deleted.",
                   directory);
 
         if (!QueryDialog("Delete directory \"" + directory + "\" (and all contained files)?"))

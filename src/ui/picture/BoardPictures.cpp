@@ -11,21 +11,34 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 // The picture stretched over a black bitmap of exactly that size, as an image control draws it
 // (transparent parts show black); a decode of that size that is opaque is the bitmap itself.
-QImage OverBlack(TPictureFile& picture, int32_t width, int32_t height)
+// Logical width x height at the device scale, rounded as the image control rounds.
+QImage OverBlack(TPictureFile& picture, int32_t logicalWidth, int32_t logicalHeight, double scale)
 {
-    if (width <= 0 || height <= 0)
+    if (logicalWidth <= 0 || logicalHeight <= 0)
         return {};
+    const auto device = [scale](int32_t logical) {
+        return scale == 1.0 ? logical : int32_t(std::floor(logical * scale + 0.5));
+    };
+    const int32_t width = device(logicalWidth);
+    const int32_t height = device(logicalHeight);
     QImage decoded = picture.Decode(QSize(width, height));
-    if (decoded.size() == QSize(width, height) && decoded.format() == QImage::Format_RGB32)
+    if (decoded.size() == QSize(width, height) && decoded.format() == QImage::Format_RGB32) {
+        decoded.setDevicePixelRatio(scale);
         return decoded;
+    }
     QImage bitmap(width, height, QImage::Format_RGB32);
     bitmap.fill(Qt::black);
-    QPainter painter(&bitmap);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(0, 0, width, height), decoded);
+    {
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, width, height), decoded);
+    }
+    bitmap.setDevicePixelRatio(scale);
     return bitmap;
 }
 }  // namespace
@@ -58,10 +71,13 @@ TBoardPictures DecodeBoardPictures(const std::string& fileName, const TBoardPict
         if (result.PieceWidth < 1 || result.PieceHeight < 1)
             Raise("DecodeBoardPictures", PictureTooSmall, fileName);
     }
-    result.Board = OverBlack(picture, result.Columns * result.PieceWidth, result.Rows * result.PieceHeight);
+    const double scale = target.DeviceScale > 0 ? target.DeviceScale : 1.0;
+    result.BoardSize = QSize(result.Columns * result.PieceWidth, result.Rows * result.PieceHeight);
+    result.Board = OverBlack(picture, result.BoardSize.width(), result.BoardSize.height(), scale);
 
     FitPictureSize(width, height, target.OriginalMaxWidth, target.OriginalMaxHeight, true, fittedWidth, fittedHeight);
-    result.Original = OverBlack(picture, SideAsMultipleOf(fittedWidth, result.Columns),
-                                SideAsMultipleOf(fittedHeight, result.Rows));
+    result.OriginalSize =
+        QSize(SideAsMultipleOf(fittedWidth, result.Columns), SideAsMultipleOf(fittedHeight, result.Rows));
+    result.Original = OverBlack(picture, result.OriginalSize.width(), result.OriginalSize.height(), scale);
     return result;
 }

@@ -28,11 +28,17 @@ struct TBoardPictureTarget {
     int32_t StoredRows = 0;
     int32_t OriginalMaxWidth = 0;  // the area of the original picture
     int32_t OriginalMaxHeight = 0;
+    // Device pixels per logical pixel of the screen: the pictures are decoded at that
+    // resolution (the sizes above are logical), so that they are as sharp as the screen.
+    double DeviceScale = 1.0;
 };
 
 struct TBoardPictures {
+    // At the target's device scale (their devicePixelRatio), of these logical sizes.
     QImage Board;  // Columns x PieceWidth by Rows x PieceHeight
     QImage Original;
+    QSize BoardSize;
+    QSize OriginalSize;
     int32_t Columns = 0;
     int32_t Rows = 0;
     int32_t PieceWidth = 0;

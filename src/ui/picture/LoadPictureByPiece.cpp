@@ -29,7 +29,7 @@ void DrawPicture(TBitmapImage& image, TPictureFile& picture, int32_t left, int32
     image.SetBrushColor(Qt::black);
     image.FillRect({0, 0, width, height});
     if (width > 0 && height > 0)
-        image.StretchDraw({0, 0, width, height}, picture.Decode(QSize(width, height)));
+        image.StretchDraw({0, 0, width, height}, picture.Decode(image.DeviceSize()));  // sharp at the screen's ratio
     image.show();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <atomic>
+
 namespace {
 // The file as the check of a cut-short picture reads it, a piece at a time.
 class TFileBytes : public IPictureBytes {
@@ -170,6 +172,16 @@ void TPictureFile::RaiseFailure() const
           FailureDetail, FailureCode);
 }
 
+namespace {
+// Loads decode in a worker thread as well as on the window's.
+std::atomic<int> DecodeCounter = 0;
+}  // namespace
+
+int TPictureFile::DecodesRun()
+{
+    return DecodeCounter;
+}
+
 QImage TPictureFile::Decode(QSize size)
 {
     if (!IsReadable())
@@ -227,6 +239,7 @@ bool TPictureFile::DecodeInto(QSize size, QImage& image)
     }
     if (Webp) {
         std::string failure;
+        ++DecodeCounter;
         image = DecodeWebpAtSize(File, size, WebpAlpha, failure);
         if (image.isNull()) {
             FailureFunction = "TPictureFile::Decode";
@@ -237,6 +250,7 @@ bool TPictureFile::DecodeInto(QSize size, QImage& image)
         return true;
     }
     Reader.setScaledSize(Rotated ? size.transposed() : size);
+    ++DecodeCounter;
     image = Reader.read();
     if (image.isNull()) {
         FailureFunction = "TPictureFile::Decode";

@@ -69,6 +69,8 @@ public:
     // the file cannot be decoded after all. The file is decoded once: a later call for a size
     // no larger is scaled from that decode, one for a larger size decodes again.
     QImage Decode(QSize size);
+    // How many decodes this process has run (what a re-fit or a load costs).
+    static int DecodesRun();
 
     // Decode without raising, for a thread that must not touch the error context: false when
     // it failed, and TakeDecoded then tells why. Err is not touched.

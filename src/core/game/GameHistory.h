@@ -1,0 +1,90 @@
+#pragma once
+// The undo history of the game in progress: every change a player made, in order, each with
+// what it takes to undo and redo it exactly (TBoardChange for moves and flips, the whole board
+// for a shuffle, both games for a replacement by a picture or game load).
+//
+// Entries [0, Position) are done; the rest were undone and can be redone until a new change
+// drops them. A replacement (NewGame) keeps the game it replaced, with its decoded pictures,
+// so that the history runs on across games; a game file holds only its own game's part
+// (the entries after the last replacement), in the section of its own "MosavelHistory".
+
+#include "core/board/BoardChange.h"
+#include "core/board/MapCell.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TStoredTextList;
+struct TGameRecord;
+
+// What the window shows around the board: the counters and tip of a picture just loaded in
+// order, or those of a game in play.
+enum class TGamePhase : uint8_t { NewPicture, Playing };
+
+// The decoded pictures of a game, which only the window knows; kept by a replacement entry.
+struct TKeptPictures {
+    virtual ~TKeptPictures() = default;
+};
+
+// A whole game as a replacement found it.
+struct TKeptGame;
+
+struct THistoryEntry {
+    TBoardChange Change;
+    // Shuffle: the board's cells before and after, rows outer; the phase before.
+    std::vector<TMapCell> MapBefore;
+    std::vector<TMapCell> MapAfter;
+    TGamePhase PhaseBefore = TGamePhase::Playing;
+    // NewGame: the game replaced and the new game as it started.
+    std::shared_ptr<TKeptGame> GameBefore;
+    std::shared_ptr<TKeptGame> GameAfter;
+};
+
+class TGameHistory {
+public:
+    std::vector<THistoryEntry> Entries;
+    size_t Position = 0;
+    int32_t UndoCount = 0;  // undos of this game, shown and saved with it
+
+    bool CanUndo() const { return Position > 0; }
+    bool CanRedo() const { return Position < Entries.size(); }
+
+    // A new change, done: what was undone before it can no longer be redone.
+    void Record(THistoryEntry entry);
+    // The entry to undo, now counted undone; the entry to redo, now counted done.
+    const THistoryEntry& TakeUndo();
+    const THistoryEntry& TakeRedo();
+    void Clear();
+
+    // After a save of the game at Position: every state of this game records as modified
+    // exactly when a swap (a move or a shuffle) lies between it and the saved one.
+    void MarkSaved();
+
+    // The entries of the game at Position: after the last replacement before it and up to the
+    // next one. First index and end.
+    size_t OwnFirst() const;
+    size_t OwnEnd() const;
+
+    // Reading and writing the game's part in a game file; a board of that many cells. A part
+    // that does not fit the board is reported once and dropped: the game loads without it.
+    void Read(TStoredTextList& list, int32_t columns, int32_t rows);
+    bool Write(TStoredTextList& list) const;  // false: nothing to write
+};
+
+struct TKeptGame {
+    std::shared_ptr<const TKeptPictures> Pictures;  // none: decoded again from the file
+    // The counters are the replacement entry's (Before for the game replaced, After for the new).
+    TGamePhase Phase = TGamePhase::Playing;
+    int32_t UndoCount = 0;
+    std::string Title;  // the caption's path; empty for "Mosavel"
+    std::shared_ptr<const TGameRecord> Record;
+};
+
+// Kept pictures of at most this many replaced games; older ones are decoded again.
+inline constexpr size_t MaxGamesWithPictures = 8;
+
+namespace GameHistoryText {
+inline constexpr const char* CannotReadHistory = "The undo history of the game cannot be read.";
+}

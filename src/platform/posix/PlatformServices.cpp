@@ -1,0 +1,5 @@
+#include "platform/PlatformServices.h"
+
+void StartPlatformServices() {}
+
+void StopPlatformServices() {}

@@ -1,0 +1,6 @@
+#include "platform/Sound.h"
+
+bool PlaySystemSound(unsigned)
+{
+    return false;
+}

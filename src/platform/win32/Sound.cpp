@@ -1,0 +1,8 @@
+#include "platform/Sound.h"
+
+#include <windows.h>
+
+bool PlaySystemSound(unsigned soundFlags)
+{
+    return MessageBeep(soundFlags) != FALSE;
+}

@@ -1,0 +1,27 @@
+#include "ui/app/OpenFile.h"
+
+#include "core/error/Protocol.h"
+#include "core/path/PathText.h"
+#include "ui/game/TMosavelForm.h"
+
+#include <QFileInfo>
+
+void OpenFileInGame(TMosavelForm& window, const std::string& name)
+{
+    // The window keeps the names it loads; a relative one would change with the folder.
+    const std::string fileName = QFileInfo(QString::fromStdString(name)).absoluteFilePath().toStdString();
+    if (IsGameFile(ExtractFileExt(fileName))) {
+        ReportAtTop("OpenFileInGame", "Failed to load game.", [&] { window.LoadGameFrom(fileName); });
+        return;
+    }
+    // Passes over a file that is not a picture by its name, as a dropped file is.
+    window.LoadGameFromPicture(fileName);
+}
+
+void BringWindowToFront(TMosavelForm& window)
+{
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}

@@ -1,0 +1,140 @@
+// Any window size: the panes follow the window at once, the pictures are fitted anew once the
+// size has stopped changing, F11 toggles full screen, and the window is laid out again when the
+// window manager's frame becomes known, so that the outer window keeps its designed bounds.
+#include "ui/game/TMosavelForm.h"
+
+#include "core/error/Protocol.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+void TMosavelForm::SetUpWindowSizing()
+{
+    RefitTimer = new QTimer(this);
+    RefitTimer->setSingleShot(true);
+    RefitTimer->setInterval(RefitDelay);
+    connect(RefitTimer, &QTimer::timeout, this, [this] { RefitPicture(); });
+
+    FullScreenAction = new QAction(this);
+    FullScreenAction->setObjectName("FullScreenAction");
+    FullScreenAction->setShortcut(Qt::Key_F11);
+    connect(FullScreenAction, &QAction::triggered, this, [this] {
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+    });
+    addAction(FullScreenAction);
+
+    installEventFilter(this);
+    ClientArea->installEventFilter(this);
+}
+
+bool TMosavelForm::RefitPending() const
+{
+    return RefitTimer && RefitTimer->isActive();
+}
+
+bool TMosavelForm::eventFilter(QObject* watched, QEvent* event)
+{
+    PlayTimeEvent(watched, event);
+    if (KeyboardPlayEvent(watched, event))
+        return QMainWindow::eventFilter(watched, event);
+    if (watched == ClientArea && event->type() == QEvent::Resize) {
+        const QSize boardPane = PuzzlePictureGroupBox->size();
+        const QSize originalPane = OriginalPictureGroupBox->size();
+        LayOutPanes();
+        // Every change restarts the wait: no decode while the size is still changing.
+        if (ImagesVisible() && PuzzlePictureImage != RefitFailedBoard &&
+            (PuzzlePictureGroupBox->size() != boardPane || OriginalPictureGroupBox->size() != originalPane))
+            RefitTimer->start();
+    } else if (watched == this) {
+        switch (event->type()) {
+        case QEvent::WindowStateChange:
+            SizedByPlayer = SizedByPlayer || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+            break;
+        case QEvent::Resize:
+            if (!isMaximized() && !isFullScreen() && size() != ArrangedSize)
+                SizedByPlayer = true;
+            FollowFrame();
+            break;
+        case QEvent::Show:
+        case QEvent::Move:
+            FollowFrame();
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMosavelForm::FollowFrame()
+{
+    const QWindow* window = windowHandle();
+    if (!window || !isVisible() || isMaximized() || isFullScreen() || !ArrangedWorkArea.isValid())
+        return;
+    const QMargins frame = window->frameMargins();
+    if (frame == KnownFrame)
+        return;
+    // The frame came (or changed): the designed bounds hold for the framed window.
+    if (SizedByPlayer) {
+        KnownFrame = frame;
+    } else {
+        ArrangeControlsIn(ArrangedWorkArea);
+    }
+    const QScreen* screen = this->screen();
+    FitIntoWorkArea(screen ? screen->availableGeometry() : ArrangedWorkArea);
+}
+
+void TMosavelForm::FitIntoWorkArea(const QRect& workArea)
+{
+    if (isMaximized() || isFullScreen() || workArea.isEmpty())
+        return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect outer(pos(), QSize(width() + frame.left() + frame.right(), height() + frame.top() + frame.bottom()));
+    if (workArea.contains(outer))
+        return;
+    const int outerWidth = std::min(outer.width(), workArea.width());
+    const int outerHeight = std::min(outer.height(), workArea.height());
+    const QSize client(outerWidth - frame.left() - frame.right(), outerHeight - frame.top() - frame.bottom());
+    setMinimumSize(minimumSize().boundedTo(client));
+    if (client != size()) {
+        if (!SizedByPlayer)
+            ArrangedSize = client;
+        resize(client);
+    }
+    move(std::clamp(outer.left(), workArea.left(), workArea.left() + workArea.width() - outerWidth),
+         std::clamp(outer.top(), workArea.top(), workArea.top() + workArea.height() - outerHeight));
+    if (!isVisible()) {  // a hidden window lays out its central widget only when shown
+        ClientArea->resize(client.width(), client.height() - MainMenu->sizeHint().height());
+        LayOutPanes();
+    }
+}
+
+void TMosavelForm::RefitPicture()
+{
+    RefitTimer->stop();
+    if (!ImagesVisible() || Board.ResultedColumns < 1 || Board.ResultedRows < 1)
+        return;
+    ReportAtTop("TMosavelForm::RefitPicture", "Failed to load file.", [&] {
+        // The same grid and the same map, fitted to the panes as they are now. The picture is
+        // decoded before anything changes: one that cannot be read any more leaves the board as
+        // it was, and is not tried again for this picture.
+        try {
+            const TBoardPictures pictures = DecodeGamePictures(PictureTitle, Board.ColumnsCount, Board.RowsCount,
+                                                               Board.ResultedColumns, Board.ResultedRows);
+            ShowPictures(PictureTitle, pictures);
+        } catch (...) {
+            RefitFailedBoard = PuzzlePictureImage;
+            throw;
+        }
+        DrawAllPieces();
+        DrawGrids();
+    });
+}

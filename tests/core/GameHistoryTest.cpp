@@ -1,0 +1,139 @@
+// The undo history without a window: what a new change drops, what a save makes of Modified,
+// which part a game file holds, and that part read back whole.
+#include "core/game/GameHistory.h"
+#include "core/game/GameRecord.h"
+#include "core/store/StoredTextList.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+THistoryEntry Entry(TChangeKind kind, int32_t c1 = 0, int32_t r1 = 0, int32_t c2 = 1, int32_t r2 = 0)
+{
+    THistoryEntry entry;
+    entry.Change = {kind, c1, r1, c2, r2, {3, 1, true}, {4, 2, true}};
+    if (kind == TChangeKind::NewGame) {
+        entry.GameBefore = std::make_shared<TKeptGame>();
+        entry.GameBefore->Pictures = std::make_shared<TKeptPictures>();
+    }
+    return entry;
+}
+
+// Modified of every state of the history: state k lies before entry k.
+std::vector<bool> States(const TGameHistory& history)
+{
+    std::vector<bool> states;
+    for (const THistoryEntry& entry : history.Entries)
+        states.push_back(entry.Change.Before.Modified);
+    if (!history.Entries.empty())
+        states.push_back(history.Entries.back().Change.After.Modified);
+    return states;
+}
+}  // namespace
+
+TEST(GameHistory, a_new_change_drops_what_was_undone)
+{
+    TGameHistory history;
+    for (int i = 0; i < 3; ++i)
+        history.Record(Entry(TChangeKind::Move, i));
+    history.TakeUndo();
+    history.TakeUndo();
+    EXPECT_TRUE(history.CanRedo());
+    history.Record(Entry(TChangeKind::FlipHoriz, 5));
+    ASSERT_EQ(history.Entries.size(), 2u);
+    EXPECT_EQ(history.Entries[1].Change.Kind, TChangeKind::FlipHoriz);
+    EXPECT_EQ(history.Position, 2u);
+    EXPECT_FALSE(history.CanRedo());
+}
+
+TEST(GameHistory, a_save_makes_modified_tell_whether_a_swap_lies_between_a_state_and_the_saved_one)
+{
+    const struct {
+        const char* name;
+        std::vector<TChangeKind> kinds;
+        size_t savedAt;
+        std::vector<bool> states;
+    } cases[] = {
+        {"moves around the save", {TChangeKind::Move, TChangeKind::Move}, 1, {true, false, true}},
+        {"flips change nothing", {TChangeKind::FlipHoriz, TChangeKind::Move, TChangeKind::FlipVert}, 2,
+         {true, true, false, false}},
+        {"a shuffle counts as a swap", {TChangeKind::Shuffle, TChangeKind::FlipHoriz}, 2, {true, false, false}},
+        // Across a replacement the other game keeps what it recorded (true in Entry).
+        {"a replacement stops the rule", {TChangeKind::Move, TChangeKind::NewGame, TChangeKind::FlipHoriz}, 3,
+         {true, true, false, false}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TGameHistory history;
+        for (const TChangeKind kind : test.kinds)
+            history.Record(Entry(kind));
+        history.Position = test.savedAt;
+        history.MarkSaved();
+        EXPECT_EQ(States(history), test.states);
+    }
+}
+
+TEST(GameHistory, only_the_latest_replaced_games_keep_their_pictures)
+{
+    TGameHistory history;
+    for (size_t i = 0; i < MaxGamesWithPictures + 3; ++i)
+        history.Record(Entry(TChangeKind::NewGame));
+    size_t withPictures = 0;
+    for (const THistoryEntry& entry : history.Entries)
+        withPictures += entry.GameBefore->Pictures ? 1 : 0;
+    EXPECT_EQ(withPictures, MaxGamesWithPictures);
+    EXPECT_TRUE(history.Entries.back().GameBefore->Pictures);
+    EXPECT_FALSE(history.Entries.front().GameBefore->Pictures);
+}
+
+TEST(GameHistory, a_game_file_holds_its_own_games_part_and_reads_it_back_whole)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("mosavel-history-" + std::to_string(getpid()) + ".mvg")).string();
+    ScriptedDialogs user;
+    TGameRecord game;
+    game.ResultedColumns = 3;
+    game.ResultedRows = 2;
+    // Another game's move, the replacement, then this game's own changes; one undone.
+    game.History.Record(Entry(TChangeKind::Move));
+    game.History.Record(Entry(TChangeKind::NewGame));
+    THistoryEntry shuffle = Entry(TChangeKind::Shuffle);
+    shuffle.PhaseBefore = TGamePhase::NewPicture;
+    for (int i = 0; i < 6; ++i) {
+        shuffle.MapBefore.push_back({i % 3, i / 3, false, false});
+        shuffle.MapAfter.push_back({(5 - i) % 3, (5 - i) / 3, i == 1, i == 2});
+    }
+    game.History.Record(shuffle);
+    game.History.Record(Entry(TChangeKind::Move, 2, 1, 0, 1));
+    game.History.Record(Entry(TChangeKind::FlipVert, 1, 1));
+    game.History.TakeUndo();
+    game.History.UndoCount = 7;
+    EXPECT_EQ(game.History.OwnFirst(), 2u);
+    EXPECT_EQ(game.History.OwnEnd(), 5u);
+    {
+        TStoredTextList list(path);
+        list.OnSave = TStoredTextListEvent(&game, &TGameRecord::Write);
+        ASSERT_TRUE(list.Save(path, false));
+    }
+    TGameRecord read;
+    TStoredTextList list(path);
+    list.OnLoad = TStoredTextListEvent(&read, &TGameRecord::Read);
+    ASSERT_TRUE(list.Load());
+    std::filesystem::remove(path);
+    EXPECT_TRUE(user.errors.empty());
+    ASSERT_EQ(read.History.Entries.size(), 3u);
+    EXPECT_EQ(read.History.Position, 2u);
+    EXPECT_EQ(read.History.UndoCount, 7);
+    EXPECT_EQ(read.History.Entries[0].Change, shuffle.Change);
+    EXPECT_EQ(read.History.Entries[0].MapBefore, shuffle.MapBefore);
+    EXPECT_EQ(read.History.Entries[0].MapAfter, shuffle.MapAfter);
+    EXPECT_EQ(read.History.Entries[0].PhaseBefore, TGamePhase::NewPicture);
+    EXPECT_EQ(read.History.Entries[1].Change, game.History.Entries[3].Change);
+    EXPECT_EQ(read.History.Entries[2].Change, game.History.Entries[4].Change);
+}

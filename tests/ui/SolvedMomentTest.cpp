@@ -1,0 +1,115 @@
+// The solved moment: the board without its grid, the banner with the result, the texts, the
+// way to a new shuffle; and the playing time in the control panel.
+#include "GameWindowFixture.h"
+
+#include "core/math/Random.h"
+#include "ui/game/GameTexts.h"
+#include "ui/game/SolvedBanner.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace GameWindowTest;
+
+namespace {
+class SolvedMoment : public GameWindow {
+protected:
+    void Shuffle()
+    {
+        LoadGradient();
+        SeedRandom(3);
+        form->AllowFlipCheckBox->setChecked(true);
+        form->RandomizeMenuClick();
+    }
+
+    // Drops every piece on its own cell, as the pointer does; the last drop solves.
+    int Solve()
+    {
+        int drops = 0;
+        for (int r = 0; r < form->Board.ResultedRows; ++r)
+            for (int c = 0; c < form->Board.ResultedColumns; ++c) {
+                if (form->Board.IsPieceInPlace(c, r))
+                    continue;
+                for (int y = 0; y < form->Board.ResultedRows; ++y)
+                    for (int x = 0; x < form->Board.ResultedColumns; ++x)
+                        if (form->Board.Map[x][y].PieceColumn == c && form->Board.Map[x][y].PieceRow == r &&
+                            !(x == c && y == r)) {
+                            PressOnBoard(x, y);
+                            DropOnBoard(c, r);
+                            ++drops;
+                        }
+            }
+        QCoreApplication::processEvents();
+        return drops;
+    }
+};
+
+TEST_F(SolvedMoment, the_last_piece_shows_the_picture_without_its_grid_and_the_banner)
+{
+    Shuffle();
+    EXPECT_FALSE(form->SolvedBanner->isVisibleTo(form.get()));
+    const int drops = Solve();
+    ASSERT_EQ(form->Board.GetRemainingCount(), 0);
+
+    // Every pixel of the board is the picture's: no frame is left.
+    EXPECT_EQ(BoardPixels(), BackupPixels());
+    EXPECT_TRUE(form->SolvedBanner->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->PuzzlePictureImage->geometry().contains(form->SolvedBanner->geometry().center()));
+    const QString result = form->SolvedBanner->ResultLabel->text();
+    EXPECT_TRUE(result.contains(QString("%1 moves").arg(drops))) << result.toStdString();
+    EXPECT_TRUE(result.contains(QString("%1 wrong moves").arg(form->Board.WrongMoves))) << result.toStdString();
+    EXPECT_TRUE(result.contains("0 undos")) << result.toStdString();
+    EXPECT_TRUE(result.startsWith("Time ")) << result.toStdString();
+    // The designed texts stay as they are.
+    EXPECT_EQ(form->RemainingCountLabel->text().toStdString(), SolvedText);
+    EXPECT_EQ(form->TipsLabel->text().toStdString(), StartTip);
+    EXPECT_TRUE(form->PlayClock.Stopped());
+}
+
+TEST_F(SolvedMoment, new_shuffle_hides_the_banner_and_starts_a_new_game)
+{
+    Shuffle();
+    Solve();
+    ASSERT_TRUE(form->SolvedBanner->isVisibleTo(form.get()));
+    form->SolvedBanner->NewShuffleButton->click();
+    EXPECT_FALSE(form->SolvedBanner->isVisibleTo(form.get()));
+    EXPECT_GT(form->Board.GetRemainingCount(), 0);
+    EXPECT_EQ(form->Board.MovesCount, 0);
+    EXPECT_FALSE(form->PlayClock.Started());
+    EXPECT_EQ(form->TipsLabel->text().toStdString(), PlayTip);
+}
+
+TEST_F(SolvedMoment, a_game_that_is_not_solved_by_a_move_shows_no_banner)
+{
+    // A picture loaded as a new game is in order, with no move made: nothing to celebrate.
+    LoadGradient();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->SolvedBanner->isVisibleTo(form.get()));
+    Shuffle();
+    int c1, r1, c2, r2;
+    FindOutOfPlace(c1, r1, c2, r2);
+    PressOnBoard(c1, r1);
+    DropOnBoard(c2, r2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->SolvedBanner->isVisibleTo(form.get()));
+}
+
+TEST_F(SolvedMoment, playing_time_starts_with_the_first_move_and_shows_in_the_panel)
+{
+    Shuffle();
+    EXPECT_TRUE(form->PlayTimeLabel->text().isEmpty());
+    EXPECT_FALSE(form->PlayClock.Started());
+    int c1, r1, c2, r2;
+    FindOutOfPlace(c1, r1, c2, r2);
+    PressOnBoard(c1, r1);
+    DropOnBoard(c2, r2);
+    EXPECT_TRUE(form->PlayClock.Started());
+    EXPECT_EQ(form->PlayTimeLabel->text(), "Time 0:00");
+}
+
+TEST(SolvedBannerText, the_result_reads_as_a_sentence_of_figures)
+{
+    EXPECT_EQ(ResultText({205000, 42, 3, 1}), QString("Time 3:25 \u00b7 42 moves \u00b7 3 wrong moves \u00b7 1 undos"));
+}
+}  // namespace
