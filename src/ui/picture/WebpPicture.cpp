@@ -1,5 +1,6 @@
 #include "ui/picture/WebpPicture.h"
 
+#if MOSAVEL_LIBWEBP
 #include <webp/decode.h>
 
 #include <memory>
@@ -63,3 +64,16 @@ QImage DecodeWebpAtSize(QFile& file, QSize size, bool alpha, std::string& failur
     }
     return image;
 }
+#else
+// Without libwebp every WebP picture goes to Qt's reader.
+TWebpKind WebpKindOf(const QByteArray&)
+{
+    return {};
+}
+
+QImage DecodeWebpAtSize(QFile&, QSize, bool, std::string& failure)
+{
+    failure = "The WebP decoder is not built in.";
+    return {};
+}
+#endif
