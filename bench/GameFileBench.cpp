@@ -2,6 +2,8 @@
 //   GameFile/LoadReadGame     the game files' list loading it, with ReadGame as its OnLoad
 //   GameFile/QSettingsReads   QSettings (IniFormat) loading the same file and making the same
 //                             reads with the same conversions and limits
+//   GameFile/LoadAgainstQSettings  the two in turn in one loop, each timed on its own: the
+//                             budget is judged on it
 //   GameFile/SaveGameTo       SaveGameTo over the existing file (the overwrite question
 //                             answered OK): WriteGame, the whole file written beside and
 //                             renamed over the old one
@@ -11,7 +13,9 @@
 //   GameFile/SaveAgainstWrite the two in turn in one loop, each timed on its own (counters
 //                             OursSeconds and ReferenceSeconds): the file system's state
 //                             drifts, and this pairs every save with a write made in the same
-//                             state; the budget is judged on it
+//                             state
+//   GameFile/SaveAgainstSyncedWrite  the same with the synced write: a save is durable, so
+//                             this is its fair reference and the budget is judged on it
 #include "platform/FileReplacement.h"
 #include "support/BenchEnvironment.h"
 #include "support/BenchPictures.h"
@@ -50,44 +54,89 @@ void LoadReadGame(benchmark::State& state)
     state.counters["Cells"] = form.Board.ResultedColumns * form.Board.ResultedRows;
 }
 
+// QSettings keeps parsed files in a cache of the process and parses only a changed file
+// again; a new time stamp makes every round load the file, as the list does.
+void TouchGameFile(const QString& path, int64_t round)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadWrite);
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-int(round % 100000)), QFileDevice::FileModificationTime);
+}
+
+// The game's reads made with QSettings; gives the number of cells read.
+int32_t ReadWithQSettings(const QString& path, int64_t& sum)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    int32_t columnsCount = SettingsInt(settings, "MosavelGame/ColumnsCount", 5, 30, 7);
+    int32_t rowsCount = SettingsInt(settings, "MosavelGame/RowsCount", 5, 30, 7);
+    sum += SettingsBool(settings, "MosavelGame/LightGrid", false);
+    const QString title = settings.value("MosavelGame/PictureTitle").toString();
+    sum += title.size() <= 259 ? title.size() : 0;
+    const int32_t columns = SettingsInt(settings, "MosavelGame/ResultedColumns", 1, 30, columnsCount);
+    const int32_t rows = SettingsInt(settings, "MosavelGame/ResultedRows", 1, 30, rowsCount);
+    sum += SettingsInt(settings, "MosavelGame/MovesCount", 0, INT32_MAX, 0);
+    sum += SettingsInt(settings, "MosavelGame/WrongMoves", 0, INT32_MAX, 0);
+    for (int32_t n = 0; n < columns * rows; ++n) {
+        const QString number = QString::number(n);
+        sum += SettingsInt(settings, "Map/C" + number, 0, columns - 1, n % columns);
+        sum += SettingsInt(settings, "Map/R" + number, 0, rows - 1, n / columns);
+        sum += SettingsBool(settings, "Map/FH" + number, false);
+        sum += SettingsBool(settings, "Map/FV" + number, false);
+    }
+    return columns * rows;
+}
+
 void QSettingsReads(benchmark::State& state)
 {
     const QString path = QString::fromStdString(GamePath);
     int64_t sum = 0;
     int32_t cells = 0;
     for (auto _ : state) {
-        // QSettings keeps parsed files in a cache of the process and parses only a changed
-        // file again; a new time stamp makes every round load the file, as the list does.
         state.PauseTiming();
-        {
-            QFile file(path);
-            file.open(QIODevice::ReadWrite);
-            file.setFileTime(QDateTime::currentDateTime().addSecs(-int(state.iterations() % 100000)),
-                             QFileDevice::FileModificationTime);
-        }
+        TouchGameFile(path, state.iterations());
         state.ResumeTiming();
-
-        QSettings settings(path, QSettings::IniFormat);
-        int32_t columnsCount = SettingsInt(settings, "MosavelGame/ColumnsCount", 5, 30, 7);
-        int32_t rowsCount = SettingsInt(settings, "MosavelGame/RowsCount", 5, 30, 7);
-        sum += SettingsBool(settings, "MosavelGame/LightGrid", false);
-        const QString title = settings.value("MosavelGame/PictureTitle").toString();
-        sum += title.size() <= 259 ? title.size() : 0;
-        const int32_t columns = SettingsInt(settings, "MosavelGame/ResultedColumns", 1, 30, columnsCount);
-        const int32_t rows = SettingsInt(settings, "MosavelGame/ResultedRows", 1, 30, rowsCount);
-        sum += SettingsInt(settings, "MosavelGame/MovesCount", 0, INT32_MAX, 0);
-        sum += SettingsInt(settings, "MosavelGame/WrongMoves", 0, INT32_MAX, 0);
-        for (int32_t n = 0; n < columns * rows; ++n) {
-            const QString number = QString::number(n);
-            sum += SettingsInt(settings, "Map/C" + number, 0, columns - 1, n % columns);
-            sum += SettingsInt(settings, "Map/R" + number, 0, rows - 1, n / columns);
-            sum += SettingsBool(settings, "Map/FH" + number, false);
-            sum += SettingsBool(settings, "Map/FV" + number, false);
-        }
-        cells = columns * rows;
+        cells = ReadWithQSettings(path, sum);
         benchmark::DoNotOptimize(sum);
     }
     state.counters["Cells"] = cells;
+}
+
+void LoadAgainstQSettings(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    TMosavelForm& form = Window->Form();
+    const QString path = QString::fromStdString(GamePath);
+    int64_t sum = 0;
+    double ours = 0, reference = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        // Each reader meets the file just touched, and each goes first every other round.
+        const auto timed = [&](auto&& read) {
+            TouchGameFile(path, state.iterations() * 2 + (oursFirst ? 0 : 1));
+            const Clock::time_point start = Clock::now();
+            read();
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        bool loaded = false;
+        int32_t cells = 0;
+        const auto load = [&] { loaded = form.GameList->Load(GamePath); };
+        const auto settings = [&] { cells = ReadWithQSettings(path, sum); };
+        if (oursFirst) {
+            ours += timed(load);
+            reference += timed(settings);
+        } else {
+            reference += timed(settings);
+            ours += timed(load);
+        }
+        oursFirst = !oursFirst;
+        if (!loaded || cells != form.Board.ResultedColumns * form.Board.ResultedRows) {
+            state.SkipWithError("load failed");
+            break;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["OursSeconds"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
+    state.counters["ReferenceSeconds"] = benchmark::Counter(reference, benchmark::Counter::kAvgIterations);
 }
 
 void SaveGameTo(benchmark::State& state)
@@ -138,7 +187,7 @@ void OneSyncedWrite(benchmark::State& state)
     state.counters["Bytes"] = double(GameBytes.size());
 }
 
-void SaveAgainstWrite(benchmark::State& state)
+void SaveAgainstWrite(benchmark::State& state, bool synced)
 {
     using Clock = std::chrono::steady_clock;
     TMosavelForm& form = Window->Form();
@@ -150,7 +199,7 @@ void SaveAgainstWrite(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         form.SaveGameTo(GamePath);
         const Clock::time_point saved = Clock::now();
-        const bool written = WriteOnce(copy);
+        const bool written = WriteOnce(copy, synced);
         const Clock::time_point end = Clock::now();
         if (form.Board.Modified || !written) {
             state.SkipWithError("save or write failed");
@@ -165,6 +214,7 @@ void SaveAgainstWrite(benchmark::State& state)
 }
 }  // namespace
 
+// The writes wait for the disk: they run until enough time has passed, not processor time.
 int main(int argc, char** argv)
 {
     InstallPlatformFileReplacement();
@@ -189,10 +239,23 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("GameFile/LoadReadGame", LoadReadGame)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("GameFile/QSettingsReads", QSettingsReads)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/SaveGameTo", SaveGameTo)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/OneWrite", OneWrite)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/OneSyncedWrite", OneSyncedWrite)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/SaveAgainstWrite", SaveAgainstWrite)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/LoadAgainstQSettings", LoadAgainstQSettings)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/SaveGameTo", SaveGameTo)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/OneWrite", OneWrite)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/OneSyncedWrite", OneSyncedWrite)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/SaveAgainstWrite", SaveAgainstWrite, false)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("GameFile/SaveAgainstSyncedWrite", SaveAgainstWrite, true)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Window.reset();

@@ -1,5 +1,6 @@
 // The check for picture files that end too soon, on arbitrary bytes. It parses JPEG, GIF
-// and BMP structures of outside files itself, so it must never read past the data.
+// and BMP structures of outside files itself, so it must never read past the data; read a
+// few bytes at a time, as it reads a file, it must give the same verdict.
 #include "core/picture/PictureDataCheck.h"
 
 #include <cstdint>
@@ -15,6 +16,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(bytes.get(), data, size);
     const TPictureData verdict = CheckPictureData({bytes.get(), size});
     if (verdict != TPictureData::Complete && verdict != TPictureData::Truncated)
+        std::abort();
+    class TPieces : public IPictureBytes {
+    public:
+        TPieces(const unsigned char* data, size_t size)
+            : Data(data)
+            , Size_(size)
+        {
+        }
+        uint64_t Size() const override { return Size_; }
+        size_t Read(uint64_t at, unsigned char* into, size_t count) override
+        {
+            if (at >= Size_ || count > Size_ - at)
+                std::abort();  // the check asks only for what the size says is there
+            std::memcpy(into, Data + at, count);
+            return count;
+        }
+
+    private:
+        const unsigned char* Data;
+        size_t Size_;
+    } pieces(bytes.get(), size);
+    if (CheckPictureData(pieces, 1 + size % 13) != verdict)
         std::abort();
     return 0;
 }

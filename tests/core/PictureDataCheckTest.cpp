@@ -1,6 +1,8 @@
 #include "core/picture/PictureDataCheck.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,35 @@ TPictureData Check(const Bytes& bytes)
     return CheckPictureData(std::span<const unsigned char>(bytes.data(), bytes.size()));
 }
 
+// The bytes handed out a few at a time, as a file is read; `readable` of them at most (a
+// file that shrank, or a read that failed, after its size was taken).
+class TPieces : public IPictureBytes {
+public:
+    TPieces(const Bytes& bytes, size_t readable)
+        : Data(bytes)
+        , Readable(readable)
+    {
+    }
+    uint64_t Size() const override { return Data.size(); }
+    size_t Read(uint64_t at, unsigned char* into, size_t count) override
+    {
+        EXPECT_LT(at, Data.size());
+        ++Reads;
+        LargestRead = std::max(LargestRead, count);
+        const size_t end = std::min<size_t>(Readable, size_t(at) + count);
+        if (at >= end)
+            return 0;
+        std::copy(Data.begin() + std::ptrdiff_t(at), Data.begin() + std::ptrdiff_t(end), into);
+        return end - size_t(at);
+    }
+    int Reads = 0;
+    size_t LargestRead = 0;
+
+private:
+    const Bytes& Data;
+    size_t Readable;
+};
+
 Bytes Cut(Bytes bytes, size_t keep)
 {
     bytes.resize(keep);
@@ -111,4 +142,56 @@ TEST(PictureDataCheck, a_jpeg_ending_inside_a_segment_header_or_with_a_zero_leng
     EXPECT_EQ(Check(Of({0xFF, 0xD8, 0xFF, 0xE0, 0x00})), TPictureData::Truncated);
     EXPECT_EQ(Check(Of({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00, 0xFF, 0xD9})), TPictureData::Truncated);
     EXPECT_EQ(Check(Of({0xFF, 0xD8, 0xFF, 0xD9})), TPictureData::Complete);
+}
+
+TEST(PictureDataCheck, read_a_piece_at_a_time_it_gives_the_verdict_of_the_whole_data)
+{
+    const Bytes wholes[] = {Jpeg(), Gif(true), Gif(false), Bmp(3, 2, 24, 0), Bmp(5, -4, 32, 3),
+                            Of({0x89, 'P', 'N', 'G', 0x0D, 0x0A})};
+    for (const Bytes& whole : wholes)
+        for (size_t keep = 0; keep <= whole.size(); ++keep) {
+            const Bytes cut = Cut(whole, keep);
+            const TPictureData expected = Check(cut);
+            // Pieces of one byte, of sizes that split markers and lengths, and one for all.
+            for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}}) {
+                TPieces source(cut, cut.size());
+                EXPECT_EQ(CheckPictureData(source, piece), expected)
+                    << "first byte " << int(whole[0]) << ", cut to " << keep << ", pieces of " << piece;
+            }
+        }
+}
+
+TEST(PictureDataCheck, data_that_cannot_be_read_to_the_size_it_claims_is_cut_short)
+{
+    // The size was taken, then the file shrank: what cannot be read is not there.
+    const Bytes jpeg = Jpeg();
+    const Bytes bmp = Bmp(3, 2, 24, 0);
+    const Bytes gif = Gif(true);
+    const struct {
+        const char* name;
+        const Bytes& whole;
+        size_t readable;
+    } cases[] = {
+        {"jpeg missing its end marker", jpeg, jpeg.size() - 2},
+        {"jpeg ending in its first segment", jpeg, 6},
+        {"bmp missing its last row's last byte", bmp, bmp.size() - 1},
+        {"gif ending in its image data", gif, gif.size() - 3},
+    };
+    for (const auto& c : cases) {
+        TPieces source(c.whole, c.readable);
+        EXPECT_EQ(CheckPictureData(source, 4), TPictureData::Truncated) << c.name;
+    }
+}
+
+TEST(PictureDataCheck, a_large_scan_is_read_in_pieces_not_whole)
+{
+    // A scan of a megabyte: the check walks it piece by piece and holds one piece at a time.
+    Bytes scan(size_t{1} << 20, 0x5A);
+    const Bytes jpeg = Of({0xFF, 0xD8}) + Segment(0xDA, 10) + scan + Of({0xFF, 0xD9});
+    TPieces source(jpeg, jpeg.size());
+    EXPECT_EQ(CheckPictureData(source, 4096), TPictureData::Complete);
+    EXPECT_LE(source.LargestRead, size_t{4096});
+    EXPECT_GE(source.Reads, int(jpeg.size() / 4096));
+    EXPECT_EQ(CheckPictureData(std::span<const unsigned char>(jpeg.data(), jpeg.size() - 1)),
+              TPictureData::Truncated);
 }

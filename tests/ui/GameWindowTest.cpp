@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -261,6 +262,11 @@ TEST_F(GameWindow, load_picture_opens_its_dialog_with_the_current_picture_and_lo
     };
     form->PictureTitle = folder.path().toStdString() + "/*";
     form->LoadPictureMenuClick();
+    // The picture is read in the background; the window takes it once it is whole.
+    QDeadlineTimer deadline(30000);
+    while (form->LoadingPicture() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(form->LoadingPicture());
     EXPECT_EQ(fileDialogsShown, 1);
     EXPECT_EQ(shownFolder, folder.path());
     // The decoders' patterns are worked out at the first need, before the dialog shows them.

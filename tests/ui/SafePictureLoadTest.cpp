@@ -5,6 +5,8 @@
 #include "support/PictureMakers.h"
 #include "ui/game/GameTexts.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QUrl>
@@ -12,6 +14,18 @@
 #include <functional>
 
 namespace GameFileTest {
+
+namespace {
+// Reload current picture reads the picture in the background; the window takes it, or
+// reports its failure, once the worker is done.
+void WaitForPictureLoad(const TMosavelForm& window)
+{
+    QDeadlineTimer deadline(30000);
+    while (window.LoadingPicture() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(window.LoadingPicture());
+}
+}  // namespace
 
 TEST_F(GameFile, a_picture_that_fails_to_load_leaves_every_pixel_and_value_as_it_was)
 {
@@ -35,7 +49,10 @@ TEST_F(GameFile, a_picture_that_fails_to_load_leaves_every_pixel_and_value_as_it
     } commands[] = {
         {"the choice of Load picture", [](TMosavelForm& window, const std::string& file) { window.LoadGameFromPicture(file); }},
         {"Reload current picture",
-         [](TMosavelForm& window, const std::string&) { window.ReloadCurrentPictureMenuClick(); }},
+         [](TMosavelForm& window, const std::string&) {
+             window.ReloadCurrentPictureMenuClick();
+             WaitForPictureLoad(window);
+         }},
         {"a dropped file",
          [](TMosavelForm& window, const std::string& file) { window.DropFilesOnWindow({QString::fromStdString(file)}); }},
     };

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 
 #include <functional>
@@ -83,7 +85,15 @@ TEST_F(UndoRedo, every_kind_of_change_is_undone_and_redone_exactly)
          }},
         {"Randomize", [](UndoRedo&, TMosavelForm& form) { form.RandomizeMenu->trigger(); }},
         {"a picture load", [&](UndoRedo&, TMosavelForm& form) { form.LoadGameFromPicture(other); }},
-        {"Reload current picture", [](UndoRedo&, TMosavelForm& form) { form.ReloadCurrentPictureMenuClick(); }},
+        {"Reload current picture",
+         [](UndoRedo&, TMosavelForm& form) {
+             // Read in the background: the window takes the picture once the worker is done.
+             form.ReloadCurrentPictureMenuClick();
+             QDeadlineTimer deadline(30000);
+             while (form.LoadingPicture() && !deadline.hasExpired())
+                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+             ASSERT_FALSE(form.LoadingPicture());
+         }},
         {"a game load",
          [&](UndoRedo& test, TMosavelForm& form) {
              // Another game saved from another window, with a history of its own.

@@ -20,24 +20,6 @@ public:
     CellKey(const char* prefix, int32_t cellNumber)
     {
         const size_t length = std::strlen(prefix);
-        if (length <= 2 && cellNumber >= 0 && cellNumber < 1000000) {
-            // Built in a register and stored at once: the store then reads the key in words,
-            // which a key stored byte by byte would make wait.
-            uint64_t digits = 0;  // the first digit in the lowest byte
-            size_t count = 0;
-            do {
-                digits = (digits << 8) | uint64_t('0' + cellNumber % 10);
-                cellNumber /= 10;
-                ++count;
-            } while (cellNumber != 0);
-            uint64_t word = 0;
-            for (size_t i = 0; i < length; ++i)
-                word |= uint64_t(static_cast<unsigned char>(prefix[i])) << (8 * i);
-            word |= digits << (8 * length);  // the last digit gathered, the first, is lowest
-            std::memcpy(Text, &word, sizeof word);
-            Length = length + count;
-            return;
-        }
         std::memcpy(Text, prefix, length);
         Length = size_t(std::to_chars(Text + length, Text + sizeof Text, cellNumber).ptr - Text);
     }

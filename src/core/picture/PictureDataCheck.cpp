@@ -1,48 +1,131 @@
 #include "core/picture/PictureDataCheck.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
-using Bytes = std::span<const unsigned char>;
+// The file seen through one piece held at a time; reads past the end give nothing.
+class TPieceWindow {
+public:
+    // Over data held whole: no copy.
+    explicit TPieceWindow(std::span<const unsigned char> data)
+        : Data(data.data())
+        , Count(data.size())
+        , Size_(data.size())
+    {
+    }
+    TPieceWindow(IPictureBytes& source, size_t pieceSize)
+        : Source(&source)
+        , Size_(source.Size())
+        , Buffer(std::max<size_t>(pieceSize, 1))
+    {
+    }
 
-uint32_t LittleEndian(Bytes data, size_t at, size_t count)
+    uint64_t Size() const { return Size_; }
+
+    // The byte at `at`, which must be below Size(); -1 when the data proved to end before it.
+    int At(uint64_t at)
+    {
+        if (!Holds(at) && !Load(at))
+            return -1;
+        return Data[at - Start];
+    }
+
+    // Whether the data reaches `at` (every byte before it can be read).
+    bool Reaches(uint64_t at)
+    {
+        return at == 0 || (at <= Size_ && At(at - 1) >= 0);
+    }
+
+    // The offset of the first byte `value` at or after `from`; Size() when there is none.
+    uint64_t Find(uint64_t from, unsigned char value)
+    {
+        while (from < Size_) {
+            if (!Holds(from) && !Load(from))
+                return Size_;
+            const size_t offset = size_t(from - Start);
+            if (const void* found = std::memchr(Data + offset, value, Count - offset))
+                return Start + uint64_t(static_cast<const unsigned char*>(found) - Data);
+            from = Start + Count;
+        }
+        return Size_;
+    }
+
+private:
+    bool Holds(uint64_t at) const { return at >= Start && at - Start < Count; }
+
+    bool Load(uint64_t at)
+    {
+        if (!Source || at >= Size_)
+            return false;
+        Count = Source->Read(at, Buffer.data(), size_t(std::min<uint64_t>(Buffer.size(), Size_ - at)));
+        Start = at;
+        Data = Buffer.data();
+        if (Count == 0)
+            Size_ = at;  // the data ends here after all
+        else if (Count < std::min<uint64_t>(Buffer.size(), Size_ - at))
+            Size_ = at + Count;
+        return Count > 0;
+    }
+
+    IPictureBytes* Source = nullptr;
+    const unsigned char* Data = nullptr;
+    uint64_t Start = 0;
+    size_t Count = 0;
+    uint64_t Size_ = 0;
+    std::vector<unsigned char> Buffer;
+};
+
+// A little-endian number of `count` bytes at `at`, all of which the caller knows are there.
+uint32_t LittleEndian(TPieceWindow& data, uint64_t at, unsigned count)
 {
     uint32_t value = 0;
-    for (size_t i = 0; i < count; ++i)
-        value |= uint32_t{data[at + i]} << (8 * i);
+    for (unsigned i = 0; i < count; ++i)
+        value |= uint32_t(data.At(at + i) & 0xFF) << (8 * i);
     return value;
 }
 
-bool StartsWith(Bytes data, const char* magic, size_t count)
+bool StartsWith(TPieceWindow& data, const char* magic, unsigned count)
 {
-    return data.size() >= count && std::memcmp(data.data(), magic, count) == 0;
+    if (data.Size() < count)
+        return false;
+    for (unsigned i = 0; i < count; ++i)
+        if (data.At(i) != static_cast<unsigned char>(magic[i]))
+            return false;
+    return true;
 }
 
 // Walks the markers from SOI to EOI, skipping each segment by its length and each scan's
 // entropy-coded data up to the next marker (0xFF followed by anything but a stuffed 0x00 or a
 // restart marker).
-TPictureData CheckJpeg(Bytes data)
+TPictureData CheckJpeg(TPieceWindow& data)
 {
-    size_t at = 2;
-    const size_t size = data.size();
-    while (at < size) {
-        if (data[at] != 0xFF) {  // stray bytes before a marker, as the decoder skips them
+    uint64_t at = 2;
+    while (at < data.Size()) {
+        int byte = data.At(at);
+        if (byte < 0)
+            break;
+        if (byte != 0xFF) {  // stray bytes before a marker, as the decoder skips them
             ++at;
             continue;
         }
-        while (at < size && data[at] == 0xFF)
+        while (at < data.Size() && (byte = data.At(at)) == 0xFF)
             ++at;
-        if (at >= size)
+        if (at >= data.Size() || byte < 0)
             break;
-        const unsigned char marker = data[at++];
+        const int marker = byte;
+        ++at;
         if (marker == 0xD9)
             return TPictureData::Complete;
         if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7))
             continue;
-        if (at + 2 > size)
+        if (at + 2 > data.Size())
             break;
-        const size_t length = size_t{data[at]} << 8 | data[at + 1];
+        const int high = data.At(at), low = data.At(at + 1);
+        if (high < 0 || low < 0)
+            break;
+        const uint64_t length = uint64_t(high) << 8 | uint64_t(low);
         if (length < 2)
             return TPictureData::Truncated;
         at += length;
@@ -50,13 +133,12 @@ TPictureData CheckJpeg(Bytes data)
             continue;
         // Entropy-coded data of the scan.
         for (;;) {
-            const void* found = at < size ? std::memchr(data.data() + at, 0xFF, size - at) : nullptr;
-            if (!found)
+            at = data.Find(at, 0xFF);
+            if (at + 1 >= data.Size())
                 return TPictureData::Truncated;
-            at = static_cast<size_t>(static_cast<const unsigned char*>(found) - data.data());
-            if (at + 1 >= size)
+            const int next = data.At(at + 1);
+            if (next < 0)
                 return TPictureData::Truncated;
-            const unsigned char next = data[at + 1];
             if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
                 at += next == 0xFF ? 1 : 2;
                 continue;
@@ -68,30 +150,35 @@ TPictureData CheckJpeg(Bytes data)
 }
 
 // Skips a chain of data sub-blocks; false when the data ends inside it.
-bool SkipSubBlocks(Bytes data, size_t& at)
+bool SkipSubBlocks(TPieceWindow& data, uint64_t& at)
 {
-    while (at < data.size()) {
-        const size_t count = data[at++];
+    while (at < data.Size()) {
+        const int count = data.At(at++);
+        if (count < 0)
+            return false;
         if (count == 0)
             return true;
-        at += count;
+        at += uint64_t(count);
     }
     return false;
 }
 
-TPictureData CheckGif(Bytes data)
+TPictureData CheckGif(TPieceWindow& data)
 {
-    size_t at = 13;  // header and logical screen descriptor
-    if (data.size() < at)
+    uint64_t at = 13;  // header and logical screen descriptor
+    if (!data.Reaches(at))
         return TPictureData::Truncated;
-    if (data[10] & 0x80)
-        at += 3u << ((data[10] & 0x07) + 1);
-    while (at < data.size()) {
-        const unsigned char introducer = data[at++];
+    const int screenFlags = data.At(10);
+    if (screenFlags & 0x80)
+        at += 3u << ((screenFlags & 0x07) + 1);
+    while (at < data.Size()) {
+        const int introducer = data.At(at++);
+        if (introducer < 0)
+            break;
         if (introducer == 0x3B)  // trailer before any image: nothing to show
             return TPictureData::Truncated;
         if (introducer == 0x21) {
-            if (at >= data.size())
+            if (at >= data.Size())
                 break;
             ++at;  // label
             if (!SkipSubBlocks(data, at))
@@ -100,22 +187,22 @@ TPictureData CheckGif(Bytes data)
         }
         if (introducer != 0x2C)
             return TPictureData::Truncated;
-        if (at + 9 > data.size())
+        if (!data.Reaches(at + 9))
             break;
-        const unsigned char flags = data[at + 8];
+        const int flags = data.At(at + 8);
         at += 9;
         if (flags & 0x80)
             at += 3u << ((flags & 0x07) + 1);
         ++at;  // minimum code size
         // The first image is the one shown; what follows it does not matter.
-        return at <= data.size() && SkipSubBlocks(data, at) ? TPictureData::Complete : TPictureData::Truncated;
+        return data.Reaches(at) && SkipSubBlocks(data, at) ? TPictureData::Complete : TPictureData::Truncated;
     }
     return TPictureData::Truncated;
 }
 
-TPictureData CheckBmp(Bytes data)
+TPictureData CheckBmp(TPieceWindow& data)
 {
-    if (data.size() < 26)
+    if (!data.Reaches(26))
         return TPictureData::Truncated;
     const uint32_t pixelOffset = LittleEndian(data, 10, 4);
     const uint32_t headerSize = LittleEndian(data, 14, 4);
@@ -128,7 +215,7 @@ TPictureData CheckBmp(Bytes data)
         height = LittleEndian(data, 20, 2);
         bitCount = LittleEndian(data, 24, 2);
     } else {
-        if (data.size() < 34)
+        if (!data.Reaches(34))
             return TPictureData::Truncated;
         width = static_cast<int32_t>(LittleEndian(data, 18, 4));
         height = static_cast<int32_t>(LittleEndian(data, 22, 4));
@@ -144,15 +231,15 @@ TPictureData CheckBmp(Bytes data)
     // Width and bit count come from the file: the rows' total is compared by division, as
     // their product can pass 64 bits.
     const int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
-    if (data.size() < pixelOffset)
+    // The last byte is read, so that a file shorter than it says is found too.
+    if (!data.Reaches(data.Size()) || data.Size() < pixelOffset)
         return TPictureData::Truncated;
-    const uint64_t available = data.size() - pixelOffset;
+    const uint64_t available = data.Size() - pixelOffset;
     return static_cast<uint64_t>(height) <= available / static_cast<uint64_t>(rowBytes) ? TPictureData::Complete
                                                                                           : TPictureData::Truncated;
 }
-}  // namespace
 
-TPictureData CheckPictureData(Bytes data)
+TPictureData Check(TPieceWindow& data)
 {
     if (StartsWith(data, "\xFF\xD8\xFF", 3))
         return CheckJpeg(data);
@@ -161,4 +248,17 @@ TPictureData CheckPictureData(Bytes data)
     if (StartsWith(data, "BM", 2))
         return CheckBmp(data);
     return TPictureData::Complete;
+}
+}  // namespace
+
+TPictureData CheckPictureData(IPictureBytes& bytes, size_t pieceSize)
+{
+    TPieceWindow window(bytes, pieceSize);
+    return Check(window);
+}
+
+TPictureData CheckPictureData(std::span<const unsigned char> data)
+{
+    TPieceWindow window(data);
+    return Check(window);
 }

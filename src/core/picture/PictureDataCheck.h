@@ -3,8 +3,12 @@
 // accept such a file without complaint and fill the missing part with grey or black; the game
 // must refuse it instead of showing a half picture. Formats not named here are left to their
 // decoders, which fail on a short file by themselves.
+//
+// The check reads the file a piece at a time, so that a large photo is never held in memory
+// beside its decode: only the markers and headers it walks matter, and it skips the rest.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 enum class TPictureData {
@@ -12,6 +16,20 @@ enum class TPictureData {
     Truncated,  // the file ends inside the picture's data
 };
 
+// The bytes of a picture file, read where the check asks.
+class IPictureBytes {
+public:
+    virtual ~IPictureBytes() = default;
+    virtual uint64_t Size() const = 0;
+    // Copies up to `count` bytes from offset `at` (below Size) into `into`; returns how many.
+    // Fewer than asked, or none, means the data ends there (the file shrank or a read failed).
+    virtual size_t Read(uint64_t at, unsigned char* into, size_t count) = 0;
+};
+
+// What the check reads at a time, and so what it holds.
+inline constexpr size_t PictureCheckPiece = size_t{64} << 10;
+
 // Checks JPEG (up to the end-of-image marker), GIF (up to the end of its first image) and
 // uncompressed BMP (the pixel rows the header promises).
+TPictureData CheckPictureData(IPictureBytes& bytes, size_t pieceSize = PictureCheckPiece);
 TPictureData CheckPictureData(std::span<const unsigned char> data);

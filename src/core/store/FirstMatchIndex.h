@@ -7,8 +7,7 @@
 // The hash ignores bit 5 of every byte. The locale fold only ever pairs bytes that differ in
 // that bit alone (A..Z with a..z, and after 0xC3 the bytes 0x80..0x9E with 0xA0..0xBE), so
 // names equal under the fold always hash alike; the few other names it merges are told apart
-// by the comparison. It reads eight bytes at a time: a game's keys are hashed thousands of
-// times per save.
+// by the comparison.
 
 #include "core/text/CaseFold.h"
 
@@ -77,51 +76,16 @@ public:
         }
     }
 
-    // Fewer than eight bytes as one word, the first the lowest, zero-filled: in pieces of
-    // four, two and one, without a library call or a loop, for the short names of a game.
-    static uint64_t ShortWord(const char* at, size_t count)
-    {
-        uint64_t word = 0;
-        unsigned shift = 0;
-        if (count & 4) {
-            uint32_t piece;
-            std::memcpy(&piece, at, 4);
-            word = piece;
-            at += 4;
-            shift = 32;
-        }
-        if (count & 2) {
-            uint16_t piece;
-            std::memcpy(&piece, at, 2);
-            word |= uint64_t(piece) << shift;
-            at += 2;
-            shift += 16;
-        }
-        if (count & 1)
-            word |= uint64_t(static_cast<unsigned char>(*at)) << shift;
-        return word;
-    }
-
+    // FNV-1a over the bytes with bit 5 cleared. Hashing a word at a time bought nothing
+    // measurable against the file's own reading and writing.
     static uint32_t NameHash(std::string_view name)
     {
-        constexpr uint64_t IgnoredBit = 0xDFDFDFDFDFDFDFDFull;
-        constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
-        const char* at = name.data();
-        size_t left = name.size();
-        uint64_t hash = left * Multiplier;
-        for (; left >= 8; at += 8, left -= 8) {
-            uint64_t word;
-            std::memcpy(&word, at, 8);
-            hash = (hash ^ (word & IgnoredBit)) * Multiplier;
-            hash ^= hash >> 29;
+        uint32_t hash = 2166136261u;
+        for (const char c : name) {
+            hash ^= static_cast<unsigned char>(c) & 0xDFu;
+            hash *= 16777619u;
         }
-        if (left > 0)
-            hash = (hash ^ (ShortWord(at, left) & IgnoredBit)) * Multiplier;
-        // The final mix spreads every byte into the low bits that pick the slot.
-        hash ^= hash >> 32;
-        hash *= 0xD6E8FEB86659FD93ull;
-        hash ^= hash >> 32;
-        return static_cast<uint32_t>(hash);
+        return hash;
     }
 
 private:

@@ -25,22 +25,7 @@ bool SameBytes(std::string_view a, std::string_view b)
 
 bool HasEqualsSign(std::string_view name)
 {
-    // Eight bytes at a time: a byte of the word is "=" when it is zero after the exclusive or.
-    constexpr uint64_t Ones = 0x0101010101010101ull;
-    constexpr uint64_t Highs = 0x8080808080808080ull;
-    const char* at = name.data();
-    size_t left = name.size();
-    const auto holdsEquals = [&](uint64_t word) {
-        word ^= Ones * '=';  // the zero bytes of the tail's word stay unequal
-        return ((word - Ones) & ~word & Highs) != 0;
-    };
-    for (; left >= 8; at += 8, left -= 8) {
-        uint64_t word;
-        std::memcpy(&word, at, 8);
-        if (holdsEquals(word))
-            return true;
-    }
-    return left > 0 && holdsEquals(TFirstMatchIndex::ShortWord(at, left));
+    return name.find('=') != std::string_view::npos;
 }
 
 constexpr size_t IntegerTextSize = 12;  // "-2147483648"

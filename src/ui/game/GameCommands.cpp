@@ -128,14 +128,14 @@ void TMosavelForm::LoadPictureMenuClick()
         GetPictureExtensions();  // sets the dialog's filter at its first use
         LoadPictureDialog->FileName = PictureTitle;
         if (LoadPictureDialog->Execute())
-            LoadGameFromPicture(LoadPictureDialog->FileName);
+            LoadGameFromPictureInBackground(LoadPictureDialog->FileName);
     });
 }
 
 void TMosavelForm::ReloadCurrentPictureMenuClick()
 {
     ReportAtTop("TMosavelForm::ReloadCurrentPictureMenuClick", "Failed to load file.",
-                [&] { LoadGameFromPicture(PictureTitle); });
+                [&] { LoadGameFromPictureInBackground(PictureTitle); });
 }
 
 void TMosavelForm::OpenPictureMenuClick()

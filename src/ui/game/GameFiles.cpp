@@ -201,6 +201,7 @@ void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
 void TMosavelForm::ApplyGameRecord(TGameRecord& record, const TBoardPictures& pictures, const std::string& caption,
                                    TGamePhase phase)
 {
+    CancelPictureLoad();  // the game replaces a picture still loading in the background
     std::shared_ptr<TKeptGame> replaced = HasGame() ? KeepShownGame() : nullptr;
     const TCounters replacedCounters = Board.Counters();
     ColumnsCountComboBox->setCurrentText(QString::number(record.ColumnsCount));

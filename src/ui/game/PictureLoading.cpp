@@ -4,12 +4,44 @@
 #include "ui/game/TMosavelForm.h"
 
 #include "core/error/Protocol.h"
+#include "core/layout/WindowLayout.h"
+#include "core/path/MatchesSpec.h"
 #include "platform/Files.h"
 #include "ui/game/GameTexts.h"
 #include "ui/input/GetIntFromComboBox.h"
+#include "ui/picture/PictureLoadSession.h"
+#include "ui/picture/PictureLoadWorker.h"
 
 #include <QGroupBox>
 #include <QLabel>
+
+namespace {
+// The window's background picture load, made at its first use, a child of the window.
+class TBackgroundPictureLoad : public QObject {
+public:
+    static constexpr const char* Name = "BackgroundPictureLoad";
+
+    explicit TBackgroundPictureLoad(TMosavelForm* form)
+        : QObject(form)
+        , Worker([form](TDecodedPicture picture) {
+            // The window's own load, with the decode already made.
+            const std::string fileName = picture.FileName.toStdString();
+            TPictureLoadSession decoded;
+            decoded.Provide(std::move(picture));
+            form->LoadGameFromPicture(fileName);
+        })
+    {
+        setObjectName(Name);
+    }
+
+    static TBackgroundPictureLoad* Of(const TMosavelForm* form)
+    {
+        return static_cast<TBackgroundPictureLoad*>(form->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly));
+    }
+
+    TPictureLoadWorker Worker;
+};
+}  // namespace
 
 TBitmapImage* TMosavelForm::NewImage(QWidget* parent, const char* name, QRect bounds)
 {
@@ -18,6 +50,43 @@ TBitmapImage* TMosavelForm::NewImage(QWidget* parent, const char* name, QRect bo
     image->hide();
     image->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     return image;
+}
+
+void TMosavelForm::LoadGameFromPictureInBackground(const std::string& fileName)
+{
+    // Another kind of file is passed over, as LoadGameFromPicture would; a missing one is
+    // reported by it, with the other failures, once the worker has looked.
+    if (!MatchesSpec(fileName, GetPictureExtensions()))
+        return;
+    TBackgroundPictureLoad* load = TBackgroundPictureLoad::Of(this);
+    if (!load)
+        load = new TBackgroundPictureLoad(this);
+    // The board's fit as LoadPicture will make it, read now; nothing of the game changes yet.
+    const TPieceSize piece = ::ComputePieceSize(
+        PuzzlePictureGroupBox->width(), PuzzlePictureGroupBox->height(), PuzzlePictureImage->y(),
+        GetIntFromComboBox(ColumnsCountComboBox, 5, 30, DefaultGridCount),
+        GetIntFromComboBox(RowsCountComboBox, 5, 30, DefaultGridCount));
+    TPictureLoadRequest request;
+    request.FileName = QString::fromStdString(fileName);
+    request.MaxWidth = PuzzlePictureGroupBox->width() - 10;
+    request.MaxHeight = PuzzlePictureGroupBox->height() - PuzzlePictureImage->y() - 5;
+    request.PieceWidth = piece.Width;
+    request.PieceHeight = piece.Height;
+    request.MaxColumns = MaxMapColumns;
+    request.MaxRows = MaxMapRows;
+    load->Worker.Start(std::move(request));
+}
+
+bool TMosavelForm::LoadingPicture() const
+{
+    const TBackgroundPictureLoad* load = TBackgroundPictureLoad::Of(this);
+    return load && load->Worker.Busy();
+}
+
+void TMosavelForm::CancelPictureLoad()
+{
+    if (TBackgroundPictureLoad* load = TBackgroundPictureLoad::Of(this))
+        load->Worker.Cancel();
 }
 
 TBoardPictures TMosavelForm::DecodeGamePictures(const std::string& fileName, int32_t columnsCount,
@@ -85,6 +154,7 @@ void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame)
     const int32_t columnsCount = GetIntFromComboBox(ColumnsCountComboBox, 5, 30, DefaultGridCount);
     const int32_t rowsCount = GetIntFromComboBox(RowsCountComboBox, 5, 30, DefaultGridCount);
     const TBoardPictures pictures = DecodeGamePictures(fileName, columnsCount, rowsCount, 0, 0);
+    CancelPictureLoad();  // this load replaces one that runs in the background
 
     if (newGame) {
         // Recorded by the caller once the new game is set up (LoadGameFromPicture).

@@ -219,6 +219,14 @@ public:
     void QuerySaveGame();
     void LoadPicture(const std::string& fileName, bool newGame);
     void LoadGameFromPicture(const std::string& fileName);
+    // LoadGameFromPicture with the picture read and decoded in a worker thread first: the
+    // window keeps answering under a busy cursor and takes the picture once it is whole. A
+    // load started meanwhile, in the background or not, replaces it.
+    void LoadGameFromPictureInBackground(const std::string& fileName);
+    // A background load runs.
+    bool LoadingPicture() const;
+    // Abandons the background load, for a load that replaces it (a new picture or a game).
+    void CancelPictureLoad();
 
     void LoadPictureMenuClick();
     void ReloadCurrentPictureMenuClick();

@@ -5,6 +5,9 @@
 #include "core/error/SystemError.h"
 #include "core/picture/FitPictureSize.h"
 #include "ui/picture/PictureFile.h"
+#include "ui/picture/PictureLoadSession.h"
+
+#include <memory>
 
 #include <QPainter>
 
@@ -44,7 +47,9 @@ TBoardPictures DecodeBoardPictures(const std::string& fileName, const TBoardPict
 {
     Err.Flag = false;
     SetLastError(0);
-    TPictureFile picture(QString::fromStdString(fileName));
+    // A picture read and decoded in the background already is the session's.
+    std::unique_ptr<TPictureFile> own;
+    TPictureFile& picture = TPictureLoadSession::Open(QString::fromStdString(fileName), own);
     if (!picture.IsReadable())
         picture.RaiseFailure();
     const int32_t width = picture.Size().width();

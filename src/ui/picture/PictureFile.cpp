@@ -4,10 +4,44 @@
 #include "core/error/SystemError.h"
 #include "core/picture/PictureDataCheck.h"
 #include "ui/picture/SvgReferences.h"
+#include "ui/picture/WebpPicture.h"
 
 #include <QFileInfo>
 
-#include <span>
+#include <atomic>
+
+namespace {
+// The file as the check of a cut-short picture reads it, a piece at a time.
+class TFileBytes : public IPictureBytes {
+public:
+    TFileBytes(QFile& file, qint64 size)
+        : File(file)
+        , Size_(uint64_t(size))
+    {
+    }
+    uint64_t Size() const override { return Size_; }
+    size_t Read(uint64_t at, unsigned char* into, size_t count) override
+    {
+        if (!File.seek(qint64(at))) {
+            Failed_ = true;
+            return 0;
+        }
+        const qint64 got = File.read(reinterpret_cast<char*>(into), qint64(count));
+        if (got < 0) {
+            Failed_ = true;
+            return 0;
+        }
+        return size_t(got);
+    }
+    // A read failed: the file is unreadable, not cut short.
+    bool Failed() const { return Failed_; }
+
+private:
+    QFile& File;
+    uint64_t Size_;
+    bool Failed_ = false;
+};
+}  // namespace
 
 TPictureFile::TPictureFile(const QString& fileName)
     : FileName(fileName)
@@ -29,23 +63,25 @@ TPictureFile::TPictureFile(const QString& fileName)
         return;
     }
     // Read, not mapped: a file shortened by another program while mapped would end the
-    // process with a bus error. The copy serves the check and the detection of the format;
-    // but for SVG, whose text is rewritten below, it is then dropped and the decoder reads the
-    // file itself, so that a large photo's bytes and its decode never take memory together.
-    Bytes = File.read(size);
-    if (Bytes.size() != size) {
+    // process with a bus error. The check reads it a piece at a time and the decoder reads it
+    // itself, so that a large photo's bytes and its decode never take memory together; only
+    // an SVG's text, which is rewritten below, is read whole.
+    TFileBytes pieces(File, size);
+    const TPictureData data = CheckPictureData(pieces);
+    if (pieces.Failed()) {
         Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
         return;
     }
-    const auto data = std::span(reinterpret_cast<const unsigned char*>(Bytes.constData()), size_t(Bytes.size()));
-    if (CheckPictureData(data) == TPictureData::Truncated) {
+    if (data == TPictureData::Truncated) {
         Fail(PictureFailure::Truncated);
         return;
     }
-    Buffer.setBuffer(&Bytes);
-    Buffer.open(QIODevice::ReadOnly);
+    if (!File.seek(0)) {
+        Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+        return;
+    }
     QImageReader::setAllocationLimit(MaxDecodedMegabytes);
-    Reader.setDevice(&Buffer);
+    Reader.setDevice(&File);
     Reader.setAutoTransform(true);
     if (!Reader.canRead()) {
         Fail(PictureFailure::UnknownFormat, Reader.errorString().toStdString());
@@ -53,14 +89,23 @@ TPictureFile::TPictureFile(const QString& fileName)
     }
     // The SVG renderer would open the files the picture names; it gets the text without them.
     if (Reader.format() == "svg" || Reader.format() == "svgz") {
+        const bool packed = Reader.format() == "svgz";
+        Reader.setDevice(nullptr);
+        if (!File.seek(0)) {
+            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+            return;
+        }
+        const QByteArray bytes = File.read(size);
+        if (bytes.size() != size) {
+            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+            return;
+        }
         const std::optional<QByteArray> text =
-            Reader.format() == "svgz" ? UnpackedSvgz(Bytes, qsizetype{MaxDecodedMegabytes} << 20) : Bytes;
+            packed ? UnpackedSvgz(bytes, qsizetype{MaxDecodedMegabytes} << 20) : bytes;
         if (!text) {
             Fail(PictureFailure::CannotDecode, "The compressed SVG text cannot be unpacked.");
             return;
         }
-        Reader.setDevice(nullptr);
-        Buffer.close();
         Bytes = SvgWithoutExternalReferences(*text);
         Buffer.setBuffer(&Bytes);
         Buffer.open(QIODevice::ReadOnly);
@@ -70,14 +115,19 @@ TPictureFile::TPictureFile(const QString& fileName)
             return;
         }
     } else {
+        if (Reader.format() == "webp") {
+            const TWebpKind kind = WebpKindOf(File.peek(qint64{64} << 10));
+            Webp = kind.Still;
+            WebpAlpha = kind.Alpha;
+        }
+        // A fresh pass over the file for the decoder, from its start.
         Reader.setDevice(nullptr);
-        Buffer.close();
-        Bytes = QByteArray();
         if (!File.seek(0)) {
             Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
             return;
         }
         Reader.setDevice(&File);
+        Reader.setAutoTransform(true);
     }
     const QSize stored = Reader.size();
     if (!stored.isValid() || stored.isEmpty()) {
@@ -102,14 +152,29 @@ void TPictureFile::Fail(const char* description, const std::string& detail, int3
     ShownSize = QSize(0, 0);
 }
 
+TPictureFile::TPictureFile(TDecodedPicture decoded)
+    : FileName(decoded.FileName)
+    , ShownSize(decoded.ShownSize)
+    , FailureFunction(decoded.FailureFunction.empty() ? "TPictureFile::Open" : decoded.FailureFunction)
+    , Failure(decoded.Failure)
+    , FailureDetail(decoded.FailureDetail)
+    , FailureCode(decoded.FailureCode)
+    , Decoded(std::move(decoded.Image))
+{
+    // A decode that failed leaves nothing to draw: every use raises its failure.
+    if (Failure.empty() && Decoded.isNull())
+        Fail(PictureFailure::CannotDecode);
+}
+
 void TPictureFile::RaiseFailure() const
 {
-    Raise("TPictureFile::Open", Failure.empty() ? PictureFailure::CannotDecode : Failure, FileName.toStdString(),
+    Raise(FailureFunction, Failure.empty() ? PictureFailure::CannotDecode : Failure, FileName.toStdString(),
           FailureDetail, FailureCode);
 }
 
 namespace {
-int DecodeCounter = 0;
+// Loads decode in a worker thread as well as on the window's.
+std::atomic<int> DecodeCounter = 0;
 }  // namespace
 
 int TPictureFile::DecodesRun()
@@ -121,25 +186,79 @@ QImage TPictureFile::Decode(QSize size)
 {
     if (!IsReadable())
         RaiseFailure();
-    if (!Decoded.isNull() && Decoded.width() >= size.width() && Decoded.height() >= size.height())
-        return Decoded.size() == size ? Decoded
-                                      : Decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage image;
+    if (!DecodeInto(size, image))
+        RaiseFailure();
+    return image;
+}
+
+bool TPictureFile::TryDecode(QSize size)
+{
+    QImage image;
+    return IsReadable() && DecodeInto(size, image);
+}
+
+TDecodedPicture TPictureFile::TakeDecoded()
+{
+    Reader.setDevice(nullptr);
+    Buffer.close();
+    File.close();
+    TDecodedPicture result{FileName, ShownSize, std::move(Decoded), {}, Failure, FailureDetail, FailureCode};
+    if (!Failure.empty())
+        result.FailureFunction = FailureFunction;
+    Decoded = QImage();
+    return result;
+}
+
+bool TPictureFile::DecodeInto(QSize size, QImage& image)
+{
+    if (!Decoded.isNull() && Decoded.width() >= size.width() && Decoded.height() >= size.height()) {
+        image = Decoded.size() == size ? Decoded
+                                       : Decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return true;
+    }
+    QIODevice* device = Reader.device();
+    if (!device) {
+        // A picture decoded elsewhere, asked for at a larger size (the board grew meanwhile):
+        // the file is read again, as a load of its own would.
+        TPictureFile again(FileName);
+        if (again.IsReadable() && again.DecodeInto(size, image)) {
+            Decoded = image;
+            return true;
+        }
+        FailureFunction = again.FailureFunction;
+        Fail(again.Failure.c_str(), again.FailureDetail, again.FailureCode);
+        return false;
+    }
     if (!Decoded.isNull()) {
         // A reader reads its device once: a new pass over it for the larger size.
-        QIODevice* device = Reader.device();
         device->seek(0);
         Reader.setDevice(nullptr);
         Reader.setDevice(device);
         Reader.setAutoTransform(true);
     }
+    if (Webp) {
+        std::string failure;
+        ++DecodeCounter;
+        image = DecodeWebpAtSize(File, size, WebpAlpha, failure);
+        if (image.isNull()) {
+            FailureFunction = "TPictureFile::Decode";
+            Fail(PictureFailure::CannotDecode, failure);
+            return false;
+        }
+        Decoded = image;
+        return true;
+    }
     Reader.setScaledSize(Rotated ? size.transposed() : size);
     ++DecodeCounter;
-    QImage image = Reader.read();
-    if (image.isNull())
-        Raise("TPictureFile::Decode", PictureFailure::CannotDecode, FileName.toStdString(),
-              Reader.errorString().toStdString());
+    image = Reader.read();
+    if (image.isNull()) {
+        FailureFunction = "TPictureFile::Decode";
+        Fail(PictureFailure::CannotDecode, Reader.errorString().toStdString());
+        return false;
+    }
     if (image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     Decoded = image;
-    return image;
+    return true;
 }

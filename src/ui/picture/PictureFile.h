@@ -2,9 +2,10 @@
 // A picture file opened for one load. Opening reads the file and decodes only its header: the
 // size as shown (the photo's orientation tag applied) and whether the file is whole. The one
 // decode then runs at the size the control needs, so that a JPEG is decoded at a reduced scale
-// and no full-size copy of a large photo is ever made. The whole file is read once for the
-// check and (but for SVG) dropped again; the decoder reads the file, which stays open with the
-// object.
+// and no full-size copy of a large photo is ever made. The check of a cut-short file reads it
+// a piece at a time; the decoder reads the file, which stays open with the object. Only an
+// SVG's text is held whole, rewritten. A still WebP picture is decoded by libwebp, which
+// scales while it decodes (WebpPicture.h).
 //
 // Outside input: a file that is missing, empty, cut short, not a picture, or that claims a
 // size beyond MaxPicturePixels fails with one of the descriptions below, Parameter1 the file
@@ -36,9 +37,24 @@ inline constexpr int64_t MaxPicturePixels = int64_t{1} << 28;
 // What a decoder may allocate for one picture, in megabytes (16-bit colour at the pixel limit).
 inline constexpr int MaxDecodedMegabytes = 2048;
 
+// What a load made of a file away from the window's thread: the picture decoded at one size,
+// or why it could not be, in the texts RaiseFailure raises on the window's thread.
+struct TDecodedPicture {
+    QString FileName;
+    QSize ShownSize;  // 0 x 0 when not readable
+    QImage Image;     // the decode; null on a failure
+    std::string FailureFunction;  // empty when the decode succeeded
+    std::string Failure;
+    std::string FailureDetail;
+    int32_t FailureCode = 0;
+};
+
 class TPictureFile {
 public:
     explicit TPictureFile(const QString& fileName);
+    // A picture decoded already (TakeDecoded of another thread's file): no file is read
+    // again, and the decode serves the sizes no larger than it.
+    explicit TPictureFile(TDecodedPicture decoded);
     TPictureFile(const TPictureFile&) = delete;
     TPictureFile& operator=(const TPictureFile&) = delete;
 
@@ -56,16 +72,27 @@ public:
     // How many decodes this process has run (what a re-fit or a load costs).
     static int DecodesRun();
 
+    // Decode without raising, for a thread that must not touch the error context: false when
+    // it failed, and TakeDecoded then tells why. Err is not touched.
+    bool TryDecode(QSize size);
+    // The last decode, or the failure, handed over; the file is closed.
+    TDecodedPicture TakeDecoded();
+
 private:
     void Fail(const char* description, const std::string& detail = {}, int32_t code = 0);
+    // The one decode of both Decode and TryDecode; its failure left in the Failure fields.
+    bool DecodeInto(QSize size, QImage& image);
 
     QString FileName;
     QFile File;
-    QByteArray Bytes;  // the file's bytes while they are checked, or an SVG's rewritten text
+    QByteArray Bytes;  // an SVG's rewritten text
     QBuffer Buffer;
     QImageReader Reader;
     QSize ShownSize;
     bool Rotated = false;  // the orientation tag turns the picture by a quarter
+    bool Webp = false;     // a still WebP picture, decoded by libwebp at the size asked for
+    bool WebpAlpha = false;
+    std::string FailureFunction = "TPictureFile::Open";
     std::string Failure;
     std::string FailureDetail;
     int32_t FailureCode = 0;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TPictureFile;
+struct TDecodedPicture;
 
 class TPictureLoadSession {
 public:
@@ -18,9 +19,13 @@ public:
     TPictureLoadSession(const TPictureLoadSession&) = delete;
     TPictureLoadSession& operator=(const TPictureLoadSession&) = delete;
 
-    // The opened file of that name: the current session's, or without one (or for another
-    // name) a new one that `own` keeps.
+    // The opened file of that name: the current session's or an outer one's, or without one
+    // (or for another name) a new one that `own` keeps.
     static TPictureFile& Open(const QString& fileName, std::unique_ptr<TPictureFile>& own);
+
+    // This session's file from here on: a picture decoded already (by the background load),
+    // so that the calls of the session for its name read nothing again.
+    void Provide(TDecodedPicture decoded);
 
 private:
     TPictureLoadSession* Outer;

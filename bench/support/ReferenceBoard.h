@@ -1,0 +1,52 @@
+#pragma once
+// The fair reference of the board rows: the plain Qt way of showing a board of pieces, in a
+// top-level window of the game window's size with a board widget of the game's board at the
+// same place. A step copies pieces one at a time from the picture in order, with
+// QPainter::drawImage (mirrored through the painter's transform), asks for a repaint of what
+// changed and leaves the paint to the event loop, as the game does.
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+
+class TMosavelForm;
+
+class TReferenceBoard {
+public:
+    // The picture in order, cut as the game's current board, in a window like the game's.
+    explicit TReferenceBoard(const TMosavelForm& game);
+    ~TReferenceBoard();
+    TReferenceBoard(const TReferenceBoard&) = delete;
+    TReferenceBoard& operator=(const TReferenceBoard&) = delete;
+
+    // Every cell's piece of the game's map copied, one by one in map order, and the board
+    // asked to repaint.
+    void CopyAllPieces(const TMosavelForm& game);
+    // The pieces of the game's map at the two cells copied and those two cells asked to
+    // repaint: a drop with nothing else.
+    void CopyTwoPieces(const TMosavelForm& game, QPoint first, QPoint second);
+
+    // The paints the board widget has had, to tell that the event loop did paint it.
+    int Paints() const;
+
+private:
+    class TBoardWidget;
+    std::unique_ptr<QWidget> Window;
+    TBoardWidget* Board = nullptr;
+};
+
+// What the event loop does before it waits again: the posted events (the repaint requests
+// among them) handed to their objects, which paints what was asked for.
+void PaintAsEventLoop();
+
+// Counts the paint events a widget gets, to tell that a measured step was painted.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* watched);
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
