@@ -31,8 +31,15 @@ void SetAside(const std::string& path)
     const std::filesystem::path file(path);
     const std::string stem = file.stem().string();
     for (int n = 1; n < 1000; ++n) {
-        const std::filesystem::path aside =
-            file.parent_path() / (stem + "-damaged" + (n == 1 ? "" : "-" + std::to_string(n)) + ".mvg");
+        // Built by appending: GCC 12 warns falsely about "-" + text in optimised builds.
+        std::string name = stem;
+        name += "-damaged";
+        if (n > 1) {
+            name += '-';
+            name += std::to_string(n);
+        }
+        name += ".mvg";
+        const std::filesystem::path aside = file.parent_path() / name;
         if (std::filesystem::exists(std::filesystem::symlink_status(aside, error)))
             continue;
         std::filesystem::rename(file, aside, error);
