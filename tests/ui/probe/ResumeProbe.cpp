@@ -12,6 +12,7 @@
 #include "core/game/GameRecord.h"
 #include "core/store/StoredTextList.h"
 #include "ui/game/GameFilesDirectory.h"
+#include "platform/FileReplacement.h"
 #include "ui/game/TMosavelForm.h"
 
 #include <QAction>
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
     const std::string mode = argv[1];
     const std::string folder = std::string(argv[2]) + "/";
     QApplication application(argc, argv);
+    InstallPlatformFileReplacement();
     TProbeUser user;
     SetGameFilesDirectory(folder);
     TMosavelForm form;
