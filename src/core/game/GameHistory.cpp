@@ -130,7 +130,10 @@ private:
 
 std::string EntryKey(size_t n)
 {
-    return "H" + std::to_string(n);
+    // Appended, not prepended: GCC 12 for Windows warns falsely about "H" + text at -O2.
+    std::string key = "H";
+    key += std::to_string(n);
+    return key;
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "core/error/UserDialogs.h"
 #include "core/game/GameRecord.h"
 #include "core/store/StoredTextList.h"
+#include "platform/FileReplacement.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "platform/FileReplacement.h"
 #include "ui/game/TMosavelForm.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     InstallPlatformFileReplacement();
     TProbeUser user;
+    InstallPlatformFileReplacement();
     SetGameFilesDirectory(folder);
     TMosavelForm form;
     form.BeforeRun();
