@@ -13,7 +13,6 @@
 #include "core/store/StoredTextList.h"
 #include "platform/FileReplacement.h"
 #include "ui/game/GameFilesDirectory.h"
-#include "platform/FileReplacement.h"
 #include "ui/game/TMosavelForm.h"
 
 #include <QAction>
@@ -105,7 +104,6 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     InstallPlatformFileReplacement();
     TProbeUser user;
-    InstallPlatformFileReplacement();
     SetGameFilesDirectory(folder);
     TMosavelForm form;
     form.BeforeRun();
