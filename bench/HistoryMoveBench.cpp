@@ -7,6 +7,7 @@
 #include "support/GameWindow.h"
 
 #include "core/error/Err.h"
+#include "platform/FileReplacement.h"
 #include "ui/game/TMosavelForm.h"
 
 #include <QApplication>
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     UseFullScreenPlatform();
     QApplication application(argc, argv);
+    InstallPlatformFileReplacement();
     Window.emplace();
     benchmark::RegisterBenchmark("History/Move10000", MoveWithHistory)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("History/Randomize", Randomize)->Unit(benchmark::kMicrosecond);

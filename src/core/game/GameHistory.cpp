@@ -141,8 +141,11 @@ void TGameHistory::Record(THistoryEntry entry)
 {
     Entries.resize(Position);
     WholeLoad.reset();
+    const bool replacement = entry.Change.Kind == TChangeKind::NewGame;
     Entries.push_back(std::move(entry));
     Position = Entries.size();
+    if (!replacement)
+        return;  // a move costs the same with any length of history
     // The decoded pictures of the latest replaced games stay; older ones are decoded again.
     size_t kept = 0;
     for (size_t i = Entries.size(); i-- > 0;) {

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 
 bool TMosavelForm::HasGame() const
@@ -83,6 +84,9 @@ void TMosavelForm::ShowKeptGame(const TKeptGame& game, const TCounters& counters
     // changes nothing.
     const TGameRecord& record = *game.Record;
     const auto* kept = dynamic_cast<const TShownPictures*>(game.Pictures.get());
+    // Pictures fitted to panes of another size (the window was resized since) are decoded anew.
+    if (kept && (kept->Areas[0] != PuzzlePictureGroupBox->size() || kept->Areas[1] != OriginalPictureGroupBox->size()))
+        kept = nullptr;
     const TBoardPictures pictures =
         kept ? kept->Pictures
              : DecodeGamePictures(record.PictureTitle, record.ColumnsCount, record.RowsCount, record.ResultedColumns,

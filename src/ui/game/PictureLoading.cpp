@@ -121,6 +121,8 @@ void TMosavelForm::ShowPictures(const std::string& fileName, const TBoardPicture
     Board.ResultedRows = pictures.Rows;
     auto shown = std::make_shared<TShownPictures>();
     shown->Pictures = pictures;
+    shown->Areas[0] = PuzzlePictureGroupBox->size();
+    shown->Areas[1] = OriginalPictureGroupBox->size();
     ShownPictures = std::move(shown);
     // The old controls are freed by the event loop, so a load may start from one of their
     // own event handlers.

@@ -87,8 +87,9 @@ void TMosavelForm::WriteResume()
     if (ResumeTimer)
         ResumeTimer->stop();
     const std::string path = ResumeFilePath();
-    // Nothing to resume: no game, or a solved one.
-    if (!HasGame() || (Phase == TGamePhase::Playing && Board.GetRemainingCount() == 0)) {
+    // Nothing to resume: no game, a picture not yet shuffled (no progress to lose; the start
+    // stays the designed one), or a solved game.
+    if (!HasGame() || Phase == TGamePhase::NewPicture || Board.GetRemainingCount() == 0) {
         std::error_code error;
         std::filesystem::remove(path, error);
         return;

@@ -42,6 +42,7 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 // The decoded pictures on screen, as the undo history keeps them for a replaced game.
 struct TShownPictures : TKeptPictures {
     TBoardPictures Pictures;
+    QSize Areas[2];  // the board's and the original's group boxes they were fitted to
 };
 
 // The games folder in the game's files folder, with a trailing delimiter.

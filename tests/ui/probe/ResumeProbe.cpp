@@ -102,8 +102,8 @@ int main(int argc, char** argv)
     const std::string mode = argv[1];
     const std::string folder = std::string(argv[2]) + "/";
     QApplication application(argc, argv);
-    TProbeUser user;
     InstallPlatformFileReplacement();
+    TProbeUser user;
     SetGameFilesDirectory(folder);
     TMosavelForm form;
     form.BeforeRun();
