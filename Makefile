@@ -68,7 +68,7 @@ install: build
 package: deps
 	cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DMOSAVEL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
 	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS) -Wl,-z,now"
 	cmake --build build/package -j $(JOBS)
 	rm -f build/package/mosavel_*.deb
 	cd build/package && cpack -G DEB

@@ -89,7 +89,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/Help.hlp ${CMAKE_SOURCE_DIR}/data/Readme.
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mosavel)
 install(DIRECTORY ${MOSAVEL_DIST_DIR}/Pictures DESTINATION ${CMAKE_INSTALL_DATADIR}/mosavel)
 
-# The Debian package. Its library dependencies are computed by dpkg-shlibdeps; the image
+# The Debian package. Its library dependencies are computed by dpkg-shlibdeps (the SVG
+# library among them, for the thumbnailer, brings the SVG picture plugin); the other image
 # plugins are loaded at run time, so no library names them and they are recommended by hand.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mosavel)
@@ -106,7 +107,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MOSAVEL_WEB_ADDRESS})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -5,7 +5,9 @@
 #include "platform/FileReplacement.h"
 #include "platform/Program.h"
 #include "ui/app/CommandLine.h"
+#ifndef _WIN32
 #include "ui/app/InstanceHandOff.h"
+#endif
 #include "ui/app/MosavelApplication.h"
 #include "ui/app/OpenFile.h"
 #include "ui/dialogs/QtMessageBoxes.h"
@@ -26,8 +28,10 @@ namespace {
 const char* const InstallerVersionText = "Version 2.3, released at 27.02.2003";
 constexpr int InstallerHelpTopic = 200;
 constexpr int LicenseTermsHelpTopic = 300;
+#ifndef _WIN32
 // How long a second start tries to reach the running game, which may still be starting.
 constexpr int HandOffTimeoutMs = 5000;
+#endif
 
 // The help window alone, for the desktop's help launchers when no game runs. It holds no
 // instance: the game may start while it is open.
@@ -51,8 +55,10 @@ int main(int argc, char** argv)
     // A second start ends at once and silently; it hands the running game its file (or asks
     // it to come to the front) on the way out.
     if (IsProgramInstanceRunning(ProgramTitle)) {
+#ifndef _WIN32
         const QCoreApplication sender(argc, argv);
         HandToRunningInstance(HandOffRequestFor(commandLine), HandOffTimeoutMs);
+#endif
         return 0;
     }
 
@@ -60,7 +66,9 @@ int main(int argc, char** argv)
     // report still finds the error dialog.
     std::optional<TMosavelApplication> application;
     std::unique_ptr<TMosavelForm> mainWindow;
+#ifndef _WIN32
     std::unique_ptr<TInstanceHandOff> handOff;
+#endif
     QtMessageBoxes messageBoxes;
     InstallPlatformFileReplacement();
     ReportAtTop("WinMain", "Failed to perform.", [&] {
@@ -78,6 +86,7 @@ int main(int argc, char** argv)
         mainWindow = std::make_unique<TMosavelForm>();
         CreateErrorForm(mainWindow.get());
         mainWindow->BeforeRun();
+#ifndef _WIN32
         // Later starts reach this game from here on; without the socket they only end.
         handOff = std::make_unique<TInstanceHandOff>([window = mainWindow.get()](const TCommandLine& request) {
             BringWindowToFront(*window);
@@ -87,6 +96,7 @@ int main(int argc, char** argv)
                 ShowHelpTopic(request.HelpTopic);
         });
         handOff->Listen();
+#endif
         mainWindow->show();
         if (!commandLine.File.empty())
             QTimer::singleShot(0, mainWindow.get(), [window = mainWindow.get(), file = commandLine.File] {
@@ -94,7 +104,9 @@ int main(int argc, char** argv)
             });
         QApplication::exec();
     });
+#ifndef _WIN32
     handOff.reset();
+#endif
     mainWindow.reset();
     InstallMessageBoxes(nullptr);
     application.reset();

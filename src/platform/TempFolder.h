@@ -1,6 +1,6 @@
 #pragma once
-// The folder for temporary files: $TMPDIR when it is an absolute path, else /tmp. No
-// trailing delimiter.
+// The folder for temporary files, without trailing delimiter: on Linux $TMPDIR when it is an
+// absolute path, else /tmp; on Windows the user's temporary folder (GetTempPathW).
 
 #include <string>
 

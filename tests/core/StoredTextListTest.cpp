@@ -581,11 +581,22 @@ TEST(BoolText, exact_upper_case_only)
         EXPECT_FALSE(TextToBool(text)) << text;
 }
 
+namespace {
+// "C17" and the like, built by appending (GCC 12 warns falsely about the prepending operator+
+// once inlined at -O2).
+std::string NumberedName(char letter, int n)
+{
+    std::string name(1, letter);
+    name += std::to_string(n);
+    return name;
+}
+}  // namespace
+
 TEST(IniStore, large_sections_keep_the_first_match_through_every_growth)
 {
     TIniStore store("");
     for (int n = 0; n < 5000; ++n)
-        store.WriteInteger("Map", "C" + std::to_string(n), n);
+        store.WriteInteger("Map", NumberedName('C', n), n);
     // The same names again, in other case, in a second section of the same name and as
     // later duplicate lines of the text: none of them is ever read.
     std::string text = store.Text();
@@ -593,7 +604,7 @@ TEST(IniStore, large_sections_keep_the_first_match_through_every_growth)
     text += "[MAP]\r\nC0=second section\r\n";
     store.SetText(text);
     for (int n = 0; n < 5000; ++n)
-        ASSERT_EQ(store.ReadInteger("map", "c" + std::to_string(n), -1), n) << n;
+        ASSERT_EQ(store.ReadInteger("map", NumberedName('c', n), -1), n) << n;
     EXPECT_EQ(store.ReadString("Map", "C5000", "none"), "none");
     store.WriteString("MAP", "c17", "17 again");
     EXPECT_EQ(store.ReadString("Map", "C17", ""), "17 again");

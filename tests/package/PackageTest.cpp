@@ -26,6 +26,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -237,7 +238,9 @@ TEST(Package, installed_game_opens_saved_games_and_leaves_nothing_behind)
             GTEST_SKIP() << tool << " is not installed";
 
     // One run at a time on this machine, and never over a package the machine had.
-    const int lock = open("/run/lock/mosavel-package-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const char* const lockFolder = QFileInfo("/run/lock").isDir() ? "/run/lock" : "/tmp";
+    const int lock =
+        open((std::string(lockFolder) + "/mosavel-package-test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
     struct Unlock {

@@ -486,6 +486,17 @@ TEST_F(GameWindow, the_window_paints_and_takes_keys_while_the_opener_runs_and_he
     EXPECT_NE(dialogs.errors[0].contextText.find("Lake.png"), std::string::npos);
 }
 
+TEST_F(GameWindow, a_failing_opener_of_game_wallpapers_is_reported_later_as_an_unhandled_error)
+{
+    OpenerStandIn opener(folder.path(), false, 3);
+    form->GameWallpapersMenuClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.errors.empty(); }, 20000)) << "no failure heard";
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].description, "Unhandled error.\r\nException of class TRaisedErr.");
+    EXPECT_NE(dialogs.errors[0].contextText.find("Failed to run file."), std::string::npos);
+    EXPECT_EQ(opener.Opened().size(), 1);
+}
+
 TEST_F(GameWindow, help_shows_topic_100)
 {
     form->HelpMenuClick();

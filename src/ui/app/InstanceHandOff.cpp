@@ -10,9 +10,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
-#ifndef _WIN32
 #include <unistd.h>
-#endif
 
 namespace {
 const QByteArray OpenKind = "open";
@@ -32,16 +30,12 @@ QList<QByteArray> Fields(const QByteArray& request)
 
 QString HandOffSocketName()
 {
-#ifdef _WIN32
-    return "Mosavel-hand-off";  // a pipe of this session
-#else
     // Beside the instance lock; the temporary folder may be shared, so the name there says
     // whose game it is.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/')
         return QString::fromLocal8Bit(runtime) + "/Mosavel-hand-off";
     return QString::fromStdString(GetTempFolder()) + QString("/Mosavel-hand-off-%1").arg(getuid());
-#endif
 }
 
 QByteArray HandOffRequestFor(const TCommandLine& commandLine)

@@ -1,5 +1,6 @@
 // Absolute paths, the same-path test and the special folders of the Wine prefix.
 #include "platform/Paths.h"
+#include "platform/TempFolder.h"
 #include "platform/win32/WideText.h"
 
 #include "WindowsTestSupport.h"
@@ -119,4 +120,13 @@ TEST(SystemFolders, a_missing_folder_is_made)
     ASSERT_EQ(Attributes(favorites), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetSystemDirectoryPath(Favorites), favorites);
     EXPECT_NE(Attributes(favorites), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(TempFolder, the_users_temporary_folder_without_a_trailing_delimiter)
+{
+    const std::string temporary = GetTempFolder();
+    ASSERT_FALSE(temporary.empty());
+    EXPECT_NE(temporary.back(), '\\');
+    EXPECT_TRUE(IsSamePath(temporary, Environment("TEMP"))) << temporary;
+    EXPECT_NE(Attributes(temporary) & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }

@@ -1,0 +1,501 @@
+// The Windows build played as a Windows player plays it, under Wine on a real X server with a
+// window manager: the downloaded zip unpacked, Install.exe run, the links and the uninstall
+// entry found, the installed Mosavel.exe started, a picture loaded, shuffled, a piece dragged
+// and one mirrored, the game saved, the program closed and started again, the game restored;
+// the game file read by the Linux build and written back by it, byte for byte, and shown again
+// by the Windows build; then the uninstall through the entry's command line, after which
+// only the files in use are left: the running uninstaller and the libraries it loaded.
+
+#include "Desktop.h"
+#include "GameInstall.h"
+#include "ScreenBoard.h"
+#include "ToolRun.h"
+#include "VirtualDisplay.h"
+#include "windows/WineSession.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+constexpr const char* GameCaption = "Mosavel game";
+constexpr int StartTimeoutMs = 120000;  // Wine's first start of a program is slow
+constexpr int ChangeTimeoutMs = 10000;
+const QPoint RestingPointer(2, 2);
+const QString UninstallKey = R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mosavel)";
+// The picture is named relative to the game's working folder, so that a game file names it
+// the same way on both systems: the same bytes are the same game.
+const QString PictureName = "ramp.png";
+const QString GameName = "e2e-windows.mvg";
+const QString WindowsSaveDialog = "Save As|";
+
+bool InPlace(const std::vector<int>& pieces, int cell)
+{
+    return pieces[cell] == cell;
+}
+
+// The map that a game file holds: cell n shows piece R<n> × columns + C<n>.
+std::vector<int> PiecesInGameFile(const QByteArray& text, int cells, int columns)
+{
+    const QString lines = QString::fromUtf8(text);
+    std::vector<int> pieces(cells, -1);
+    for (int n = 0; n < cells; ++n) {
+        const auto column = QRegularExpression(QString("\\nC%1=(\\d+)\\r").arg(n)).match(lines);
+        const auto row = QRegularExpression(QString("\\nR%1=(\\d+)\\r").arg(n)).match(lines);
+        if (column.hasMatch() && row.hasMatch())
+            pieces[n] = row.captured(1).toInt() * columns + column.captured(1).toInt();
+    }
+    return pieces;
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteOptions(const QString& path, const QStringList& settings)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray text = "[MosavelGame]\r\n";
+    for (const QString& setting : settings)
+        text += setting.toUtf8() + "\r\n";
+    text += "\r\n";
+    return file.write(text) == text.size();
+}
+
+// A shell link file: the header size 0x4C and the link class's identifier.
+bool IsShellLinkFile(const QString& path)
+{
+    const QByteArray bytes = ReadBytes(path);
+    static const QByteArray header = QByteArray::fromHex("4c0000000114020000000000c000000000000046");
+    return bytes.startsWith(header);
+}
+
+// Where files of the name are below the folder, for a failure's message.
+std::string FilesNamed(const QString& folder, const QString& name)
+{
+    QStringList found;
+    QDirIterator files(folder, {name}, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        found << files.next();
+    return "files named " + name.toStdString() + ": " + (found.isEmpty() ? "none" : found.join(", ").toStdString());
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (condition())
+            return true;
+        QThread::msleep(100);
+    } while (clock.elapsed() < timeoutMs);
+    return condition();
+}
+
+// "\"C:\...\Mosavel.exe\" /Uninstall" into the program and its argument.
+std::optional<std::pair<QString, QString>> SplitCommandLine(const QString& line)
+{
+    const auto match = QRegularExpression(R"re(^"([^"]+)"\s+(\S+)$)re").match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return std::make_pair(match.captured(1), match.captured(2));
+}
+}  // namespace
+
+class WindowsPlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "import", "openbox", "xprop", "unzip"})
+            if (FindProgram(tool).isEmpty())
+                Problem += QString(Problem.isEmpty() ? "missing " : ", ") + tool;
+        if (!Problem.isEmpty())
+            return;
+        Display = std::make_unique<TVirtualDisplay>();
+        if (!Display->Start()) {
+            Problem = Display->Failure();
+            return;
+        }
+        Wine = std::make_unique<TWineSession>(Display->ToolEnvironment());
+        if (!Wine->Start())
+            Problem = Wine->Failure();
+    }
+
+    static void TearDownTestSuite()
+    {
+        Wine.reset();
+        Display.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Problem.isEmpty()) << Problem.toStdString();
+        const QString test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        Screen = std::make_unique<TDesktop>(Display->Name(), Display->ToolEnvironment(),
+                                            QString(MOSAVEL_E2E_SHOTS) + "/" + test);
+    }
+
+    // Waits for a window of the program, the program still running.
+    unsigned long WaitForProgramWindow(QProcess& program, const QString& caption)
+    {
+        std::optional<unsigned long> window;
+        QElapsedTimer clock;
+        clock.start();
+        while (!window && program.state() != QProcess::NotRunning && clock.elapsed() < StartTimeoutMs)
+            window = Screen->WaitForWindow(caption, 500);
+        if (!window)
+            window = Screen->WaitForWindow(caption, 0);
+        EXPECT_TRUE(window) << "no window \"" << caption.toStdString() << "\"";
+        if (!window)
+            return 0;
+        Activate(*window);
+        return *window;
+    }
+
+    // The window manager's activation, as a click on the window's frame gives it.
+    void Activate(unsigned long window)
+    {
+        RunTool(FindProgram("xdotool"), {"windowactivate", "--sync", QString::number(window)},
+                Display->ToolEnvironment());
+        Screen->Focus(window);
+    }
+
+    void CloseGame(QProcess& game, unsigned long window)
+    {
+        ASSERT_TRUE(Screen->RequestClose(window));
+        ASSERT_TRUE(game.state() == QProcess::NotRunning || game.waitForFinished(30000))
+            << "the game did not end after the close request";
+        EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game.exitCode(), 0);
+    }
+
+    std::optional<TScreenBoard> WaitForBoard(unsigned long window, const QString& shotName,
+                                             const std::function<bool(const TScreenBoard&)>& condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<TScreenBoard> last;
+        QString why;
+        do {
+            Screen->MovePointer(RestingPointer);
+            LastShot = Screen->Screenshot(shotName);
+            if (auto board = ReadScreenBoard(LastShot, Screen->WindowGeometry(window), &why)) {
+                last = board;
+                if (condition(*board))
+                    return last;
+            }
+            QThread::msleep(200);
+        } while (clock.elapsed() < ChangeTimeoutMs);
+        ADD_FAILURE() << "waited in vain on the screen for " << shotName.toStdString()
+                      << (last ? "" : ": the board was not found, " + why.toStdString());
+        return last;
+    }
+
+    // Answers a message box of the program: its caption, then Return on its default button.
+    void Answer(const QString& caption, const QString& shotName)
+    {
+        const auto box = Screen->WaitForWindow(caption, 30000);
+        ASSERT_TRUE(box) << "no \"" << caption.toStdString() << "\" box; " << VisibleWindows();
+        QThread::msleep(300);  // painted after it maps
+        Screen->Screenshot(shotName);
+        Activate(*box);
+        ASSERT_TRUE(Screen->Key("Return"));
+        ASSERT_TRUE(Screen->WaitForNoWindow(caption, 20000)) << "the \"" << caption.toStdString() << "\" box stayed";
+    }
+
+    // True once the window is no longer mapped (closed or hidden).
+    bool WaitForWindowGone(unsigned long window, int timeoutMs) const
+    {
+        return WaitFor(
+            [&] {
+                const TToolResult visible = RunTool(FindProgram("xdotool"), {"search", "--onlyvisible", "--name", "."},
+                                                    Display->ToolEnvironment());
+                return !visible.Output.split('\n', Qt::SkipEmptyParts).contains(QString::number(window));
+            },
+            timeoutMs);
+    }
+
+    // The names of the visible windows, for a failure's message.
+    std::string VisibleWindows() const
+    {
+        const TToolResult found = RunTool(FindProgram("xdotool"), {"search", "--onlyvisible", "--name", "."},
+                                          Display->ToolEnvironment());
+        QStringList names;
+        for (const QString& line : found.Output.split('\n', Qt::SkipEmptyParts))
+            names << "\"" + Screen->WindowName(line.trimmed().toULong()) + "\"";
+        return "visible windows: " + names.join(", ").toStdString();
+    }
+
+    static inline std::unique_ptr<TVirtualDisplay> Display;
+    static inline std::unique_ptr<TWineSession> Wine;
+    static inline QString Problem;
+    std::unique_ptr<TDesktop> Screen;
+    QImage LastShot;
+};
+
+TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_uninstall)
+{
+    // --- The download, unpacked as a user does, and its installer. ---
+    // The Windows build's ctest names its zip.
+    const QString zip = qEnvironmentVariable("MOSAVEL_WINDOWS_DIST_ZIP");
+    ASSERT_TRUE(QFile::exists(zip)) << "MOSAVEL_WINDOWS_DIST_ZIP names no zip: " << zip.toStdString();
+    const QString download = Wine->Folder("download");
+    const TToolResult unzip = RunTool(FindProgram("unzip"), {"-q", zip, "-d", download},
+                                      Display->ToolEnvironment(), 60000);
+    ASSERT_TRUE(unzip.Ok()) << unzip.Errors.toStdString();
+    const QString installer = download + "/Mosavel/Install.exe";
+    ASSERT_TRUE(QFile::exists(installer));
+
+    auto setup = Wine->Start(installer, {}, download + "/Mosavel");
+    const unsigned long setupWindow = WaitForProgramWindow(*setup, "Install Mosavel");
+    ASSERT_NE(setupWindow, 0u);
+    QThread::msleep(500);
+    Screen->Screenshot("01-installer");
+    ASSERT_TRUE(Screen->Key("alt+i"));
+    ASSERT_NO_FATAL_FAILURE(Answer("Query", "02-install-question"));
+
+    // The installer starts the installed game and ends.
+    ASSERT_TRUE(setup->waitForFinished(StartTimeoutMs)) << "the installer did not end";
+    EXPECT_EQ(setup->exitCode(), 0);
+    const auto firstWindow = Screen->WaitForWindow(GameCaption, StartTimeoutMs);
+    ASSERT_TRUE(firstWindow) << "the installer did not start the installed game";
+    Screen->Screenshot("03-installed-game-started");
+
+    // The uninstall entry names the installed program, quoted, with "/Uninstall".
+    const auto displayName = Wine->RegistryValue(UninstallKey, "DisplayName");
+    ASSERT_TRUE(displayName) << "no uninstall entry " << UninstallKey.toStdString();
+    EXPECT_EQ(displayName->toStdString(), "Mosavel");
+    const auto uninstallString = Wine->RegistryValue(UninstallKey, "UninstallString");
+    ASSERT_TRUE(uninstallString);
+    const auto uninstallCommand = SplitCommandLine(*uninstallString);
+    ASSERT_TRUE(uninstallCommand) << uninstallString->toStdString();
+    EXPECT_EQ(uninstallCommand->second.toStdString(), "/Uninstall");
+    const QString program = Wine->UnixPath(uninstallCommand->first);
+    const QString installed = QFileInfo(program).absolutePath();
+    EXPECT_EQ(QFileInfo(program).fileName().toStdString(), "Mosavel.exe");
+    ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+    for (const char* file : {"Help.hlp", "Readme.txt", "Send me an email.url", "Visit my site.url", "Qt6Core.dll",
+                             "platforms/qwindows.dll", "Pictures/Sunset.png"})
+        EXPECT_TRUE(QFile::exists(installed + "/" + file)) << file;
+    EXPECT_FALSE(QFile::exists(installed + "/Install.exe")) << "the installer kept its own name";
+    // What the system's list of programs shows beside the name.
+    const QString windowsFolder = uninstallCommand->first.section('\\', 0, -2);
+    EXPECT_EQ(Wine->RegistryValue(UninstallKey, "InstallLocation").value_or("(none)").toStdString(),
+              windowsFolder.toStdString());
+    EXPECT_TRUE(Wine->RegistryValue(UninstallKey, "DisplayIcon").value_or("").startsWith(uninstallCommand->first));
+    EXPECT_EQ(Wine->RegistryValue(UninstallKey, "DisplayVersion").value_or("(none)").toStdString(), "2.3");
+    EXPECT_EQ(Wine->RegistryValue(UninstallKey, "Publisher").value_or("(none)").toStdString(), "Mosavel");
+    EXPECT_EQ(Wine->RegistryValue(UninstallKey, "NoModify").value_or("(none)").toStdString(), "0x1");
+    EXPECT_EQ(Wine->RegistryValue(UninstallKey, "NoRepair").value_or("(none)").toStdString(), "0x1");
+
+    // The links, written by the shell's link object: the desktop's and the program menu's.
+    const QString user = Wine->UserFolder();
+    const QString desktopLink = user + "/Desktop/Mosavel.lnk";
+    const QString menu = user + "/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Mosavel";
+    EXPECT_TRUE(IsShellLinkFile(desktopLink)) << desktopLink.toStdString();
+    EXPECT_TRUE(IsShellLinkFile(menu + "/Mosavel.lnk"));
+    EXPECT_TRUE(IsShellLinkFile(menu + "/Uninstall.lnk"));
+
+    // --- The installed game, with a picture named in its options file. ---
+    // The installer's child is Wine's, not this test's: closed by its window.
+    Activate(*firstWindow);
+    ASSERT_TRUE(Screen->RequestClose(*firstWindow));
+    ASSERT_TRUE(Screen->WaitForNoWindow(GameCaption, 30000)) << "the installed game did not close";
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(installed + "/Mosavel.ini"); }, ChangeTimeoutMs));
+
+    const QString pictures = Wine->Folder("pictures");
+    ASSERT_TRUE(TestPicture::Draw().save(pictures + "/" + PictureName));
+    ASSERT_TRUE(WriteOptions(installed + "/Mosavel.ini", {"ColumnsCount=5", "RowsCount=5", "LightGrid=FALSE",
+                                                           "PictureTitle=" + PictureName, "AllowFlip=FALSE"}));
+    auto game = Wine->Start(program, {}, pictures);
+    const unsigned long window = WaitForProgramWindow(*game, GameCaption);
+    ASSERT_NE(window, 0u);
+
+    ASSERT_TRUE(Screen->Key("ctrl+F5"));
+    ASSERT_TRUE(Screen->WaitForWindowName(window, "Mosavel")) << Screen->WindowName(window).toStdString();
+    const auto inOrder = WaitForBoard(window, "04-picture-loaded", [](const TScreenBoard& board) {
+        for (TFrameColour frame : board.PuzzleFrames)
+            if (frame != TFrameColour::Yellow)
+                return false;
+        return true;
+    });
+    ASSERT_TRUE(inOrder);
+    const QImage inOrderShot = LastShot;
+    const int columns = inOrder->Puzzle.Columns;
+    const int cells = inOrder->CellCount();
+    EXPECT_EQ(columns, 5);
+    const std::vector<uint64_t> reference = inOrder->Signatures;
+
+    // Randomize (Alt+A): every piece once, not all in place.
+    ASSERT_TRUE(Screen->Key("alt+a"));
+    std::vector<int> pieces;
+    ASSERT_TRUE(WaitForBoard(window, "05-randomized", [&](const TScreenBoard& board) {
+        pieces = PiecesOf(board, reference);
+        int placed = 0;
+        for (int n = 0; n < cells; ++n)
+            placed += InPlace(pieces, n) ? 1 : 0;
+        std::vector<int> sorted = pieces;
+        std::sort(sorted.begin(), sorted.end());
+        for (int n = 0; n < cells; ++n)
+            if (sorted[n] != n)
+                return false;
+        return placed < cells;
+    }));
+
+    // A drag puts a piece into its own cell.
+    const auto cellPoint = [&](int n) { return inOrder->Puzzle.Centre(n % columns, n / columns); };
+    int from = 0;
+    while (InPlace(pieces, from))
+        ++from;
+    const int home = pieces[from];
+    std::vector<int> expected = pieces;
+    std::swap(expected[from], expected[home]);
+    ASSERT_TRUE(Screen->Drag(cellPoint(from), cellPoint(home)));
+    ASSERT_TRUE(WaitForBoard(window, "06-piece-placed",
+                             [&](const TScreenBoard& board) { return PiecesOf(board, reference) == expected; }));
+    pieces = expected;
+
+    // Ctrl with a click mirrors a piece left to right: the cell shows it mirrored, pixel for pixel.
+    int flipped = 0;
+    while (InPlace(pieces, flipped))
+        ++flipped;
+    std::vector<std::pair<bool, bool>> flips(cells, {false, false});
+    flips[flipped] = {true, false};
+    const auto showsGame = [&](const TScreenBoard& board, const QImage& shot) {
+        for (int n = 0; n < cells; ++n) {
+            const int piece = pieces[n];
+            if (piece < 0 || !ShowsPiece(shot, board.Puzzle.Cell(n % columns, n / columns), inOrderShot,
+                                         inOrder->Puzzle.Cell(piece % columns, piece / columns), flips[n].first,
+                                         flips[n].second))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(Screen->ModifiedClick(cellPoint(flipped), "ctrl"));
+    ASSERT_TRUE(WaitForBoard(window, "07-flipped", [&](const TScreenBoard& board) { return showsGame(board, LastShot); }));
+
+    // S: the save dialog; a name and Return.
+    // The system's own save dialog: "Save As" on Windows; Wine's has no caption.
+    ASSERT_TRUE(Screen->Key("s"));
+    const auto dialog = Screen->WaitForWindow(WindowsSaveDialog, 30000);
+    if (!dialog)
+        Screen->Screenshot("08-no-save-dialog");
+    ASSERT_TRUE(dialog) << "no save dialog; " << VisibleWindows();
+    QThread::msleep(500);
+    Screen->Screenshot("08-save-dialog");
+    Activate(*dialog);
+    // The name box holds the proposed name, selected by hand: the system's edit box has no
+    // Ctrl+A.
+    ASSERT_TRUE(Screen->Key("End"));
+    ASSERT_TRUE(Screen->Key("shift+Home"));
+    ASSERT_TRUE(Screen->Type(GameName));
+    Screen->Screenshot("08-save-name-typed");
+    ASSERT_TRUE(Screen->Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone(*dialog, 20000)) << "the save dialog stayed open; " << VisibleWindows();
+    const QString gamePath = installed + "/MosavelGames/" + GameName;
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(gamePath); }, ChangeTimeoutMs))
+        << "no game file; " << FilesNamed(Wine->Folder("."), "*.mvg");
+    const QByteArray windowsGame = ReadBytes(gamePath);
+    EXPECT_EQ(PiecesInGameFile(windowsGame, cells, columns), pieces);
+    EXPECT_TRUE(windowsGame.contains(QString("FH%1=TRUE\r\n").arg(flipped).toUtf8())) << windowsGame.toStdString();
+    EXPECT_TRUE(windowsGame.contains(("PictureTitle=" + PictureName + "\r\n").toUtf8())) << windowsGame.toStdString();
+    ASSERT_NO_FATAL_FAILURE(CloseGame(*game, window));
+    const QString windowsGamePath = windowsFolder + "\\MosavelGames\\" + GameName;
+    EXPECT_TRUE(ReadBytes(installed + "/Mosavel.ini").contains(("LastGameTitle=" + windowsGamePath + "\r\n").toUtf8()));
+
+    // The next start: Ctrl+Z loads the last game, as it was saved.
+    const auto restoreAndExpect = [&](const QString& shotName, const QString& title) {
+        auto again = Wine->Start(program, {}, pictures);
+        const unsigned long restoredWindow = WaitForProgramWindow(*again, GameCaption);
+        ASSERT_NE(restoredWindow, 0u);
+        ASSERT_TRUE(Screen->Key("ctrl+z"));
+        ASSERT_TRUE(Screen->WaitForWindowName(restoredWindow, "Mosavel - " + title))
+            << Screen->WindowName(restoredWindow).toStdString();
+        const auto restored = WaitForBoard(restoredWindow, shotName, [&](const TScreenBoard& board) {
+            return board.Puzzle.Area == inOrder->Puzzle.Area && showsGame(board, LastShot);
+        });
+        ASSERT_TRUE(restored);
+        ASSERT_NO_FATAL_FAILURE(CloseGame(*again, restoredWindow));
+    };
+    ASSERT_NO_FATAL_FAILURE(restoreAndExpect("09-restored", windowsGamePath));
+
+    // --- The same game file in the Linux build: loaded, saved again, the same bytes. ---
+    TGameInstall linuxSide;
+    ASSERT_TRUE(linuxSide.Ready()) << linuxSide.Failure().toStdString();
+    ASSERT_TRUE(QDir().mkpath(linuxSide.ProgramDirectory() + "/MosavelGames"));
+    const QString linuxCopy = linuxSide.GamePath("from-windows.mvg");
+    ASSERT_TRUE(QFile::copy(gamePath, linuxCopy));
+    // The Linux game runs in its home folder; the picture lies there under the same name.
+    ASSERT_TRUE(TestPicture::Draw().save(linuxSide.HomeDirectory() + "/" + PictureName));
+    ASSERT_TRUE(linuxSide.WriteOptions({"LastGameTitle=" + linuxCopy}));
+    {
+        TGameRun run(linuxSide, Display->Name());
+        ASSERT_TRUE(run.Started());
+        const auto linuxWindow = Screen->WaitForWindow(GameCaption, StartTimeoutMs);
+        ASSERT_TRUE(linuxWindow) << run.Output().toStdString();
+        Activate(*linuxWindow);
+        ASSERT_TRUE(Screen->Key("ctrl+z"));
+        ASSERT_TRUE(Screen->WaitForWindowName(*linuxWindow, "Mosavel - " + linuxCopy))
+            << Screen->WindowName(*linuxWindow).toStdString() << run.Output().toStdString();
+        const auto linuxBoard = WaitForBoard(*linuxWindow, "10-linux-loaded", [&](const TScreenBoard& board) {
+            return board.Puzzle.Columns == columns && board.Puzzle.Rows == inOrder->Puzzle.Rows;
+        });
+        ASSERT_TRUE(linuxBoard);
+        ASSERT_TRUE(Screen->Key("s"));
+        const auto linuxDialog = Screen->WaitForWindow("Save As", 30000);
+        ASSERT_TRUE(linuxDialog) << "no save dialog in the Linux build";
+        Activate(*linuxDialog);
+        ASSERT_TRUE(Screen->Key("ctrl+a"));
+        ASSERT_TRUE(Screen->Type("from-linuxSide.mvg"));
+        ASSERT_TRUE(Screen->Key("Return"));
+        ASSERT_TRUE(Screen->WaitForNoWindow("Save As", 20000));
+        ASSERT_TRUE(WaitFor([&] { return QFile::exists(linuxSide.GamePath("from-linuxSide.mvg")); }, ChangeTimeoutMs));
+        ASSERT_TRUE(Screen->RequestClose(*linuxWindow));
+        ASSERT_TRUE(run.WaitForExit(30000)) << "the Linux game did not end";
+        EXPECT_EQ(run.ExitCode(), 0) << run.Output().toStdString();
+    }
+    const QByteArray linuxGame = ReadBytes(linuxSide.GamePath("from-linuxSide.mvg"));
+    EXPECT_EQ(linuxGame.toStdString(), windowsGame.toStdString()) << "the two builds write one game differently";
+
+    // ... and the Linux build's file shown by the Windows build.
+    const QString backPath = installed + "/MosavelGames/from-linuxSide.mvg";
+    ASSERT_TRUE(QFile::copy(linuxSide.GamePath("from-linuxSide.mvg"), backPath));
+    const QString backWindowsPath = windowsFolder + "\\MosavelGames\\from-linuxSide.mvg";
+    ASSERT_TRUE(WriteOptions(installed + "/Mosavel.ini", {"LastGameTitle=" + backWindowsPath}));
+    ASSERT_NO_FATAL_FAILURE(restoreAndExpect("11-linux-file-restored", backWindowsPath));
+
+    // --- Uninstall through the entry's command line. ---
+    auto uninstaller = Wine->Start(program, {uninstallCommand->second}, pictures);
+    const unsigned long uninstallWindow = WaitForProgramWindow(*uninstaller, "Uninstall Mosavel");
+    ASSERT_NE(uninstallWindow, 0u);
+    QThread::msleep(500);
+    Screen->Screenshot("12-uninstaller");
+    ASSERT_TRUE(Screen->Key("alt+i"));
+    ASSERT_NO_FATAL_FAILURE(Answer("Query", "13-uninstall-question"));
+    ASSERT_NO_FATAL_FAILURE(Answer("Message", "14-uninstalled"));
+    ASSERT_TRUE(uninstaller->waitForFinished(StartTimeoutMs)) << "the uninstaller did not end";
+    EXPECT_EQ(uninstaller->exitCode(), 0);
+
+    // The entry and the links are gone. Of the folder only what was in use stays, as Windows
+    // keeps it: the uninstalling program itself and the libraries it had loaded.
+    EXPECT_FALSE(Wine->RegistryKeyExists(UninstallKey));
+    EXPECT_FALSE(QFile::exists(desktopLink));
+    EXPECT_FALSE(QFileInfo::exists(menu));
+    QStringList left;
+    QDirIterator rest(installed, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (rest.hasNext())
+        left << QDir(installed).relativeFilePath(rest.next());
+    for (const QString& file : left)
+        EXPECT_TRUE(file == "Mosavel.exe" || file.endsWith(".dll")) << "left behind, not in use: " << file.toStdString();
+}
