@@ -193,6 +193,7 @@ void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
 
     // Apply: nothing below fails. Modified keeps its value: only a save that was written
     // clears it.
+    CancelPictureLoad();  // the game replaces a picture still loading in the background
     ApplyGameRecord(LoadingGame, *pictures, fileName, TGamePhase::Playing);
     LastGameTitle = fileName;
     SaveGameDialog->FileName = LastGameTitle;
@@ -201,7 +202,6 @@ void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
 void TMosavelForm::ApplyGameRecord(TGameRecord& record, const TBoardPictures& pictures, const std::string& caption,
                                    TGamePhase phase)
 {
-    CancelPictureLoad();  // the game replaces a picture still loading in the background
     std::shared_ptr<TKeptGame> replaced = HasGame() ? KeepShownGame() : nullptr;
     const TCounters replacedCounters = Board.Counters();
     ColumnsCountComboBox->setCurrentText(QString::number(record.ColumnsCount));
