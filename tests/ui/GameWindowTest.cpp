@@ -202,6 +202,7 @@ TEST_F(GameWindow, menu_items_have_their_captions_places_and_shortcuts)
         {"HideMeu", "Hide", "&Work", QKeySequence(Qt::Key_Space)},
         {"UndoMenu", "Undo", "&Work", QKeySequence(Qt::Key_Backspace)},
         {"RedoMenu", "Redo", "&Work", QKeySequence(Qt::SHIFT | Qt::Key_Backspace)},
+        {"BestResultsAction", "Best results", "&Work", QKeySequence(Qt::Key_B)},
         {"RandomizeMenu", "R&andomize", "", {}},
         {"GameWallpapersMenu", "Game wallpapers", "Down&load pictures", {}},
         {"HelpMenu", "&Help", "", {}},
@@ -227,7 +228,8 @@ TEST_F(GameWindow, menu_items_have_their_captions_places_and_shortcuts)
     for (QAction* action : form->WorkMenu->actions())
         work << (action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(work, QStringList({"Load picture", "Reload current picture", "Open picture", "-", "Load last game",
-                                 "Load game", "Save game", "-", "Hide", "-", "Undo", "Redo"}));
+                                 "Load game", "Save game", "-", "Hide", "-", "Undo", "Redo", "-",
+                                 "Best results"}));
     EXPECT_EQ(form->RedoMenu->shortcuts(),
               QList<QKeySequence>({QKeySequence(Qt::SHIFT | Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
 }

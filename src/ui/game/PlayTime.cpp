@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMenu>
 
 #include <QEvent>
 #include <QGroupBox>
@@ -63,12 +64,13 @@ void TMosavelForm::SetUpPlayTime()
     connect(SolvedBanner->NewShuffleButton, &QPushButton::clicked, this, [this] { RandomizeMenuClick(); });
     connect(SolvedBanner->BestResultsButton, &QPushButton::clicked, this, [this] { BestResultsMenuClick(); });
 
-    // A key of the window, like F1 and F11: the designed menus keep exactly their items.
-    BestResultsAction = new QAction("Best results", this);
+    // Last in "&Work", after the history's items, so that the designed items keep their places.
+    WorkMenu->addSeparator()->setObjectName("Break4WorkMenu");
+    BestResultsAction = WorkMenu->addAction("Best results");
     BestResultsAction->setObjectName("BestResultsAction");
     BestResultsAction->setShortcut(Qt::Key_B);
+    BestResultsAction->setShortcutContext(Qt::WindowShortcut);
     connect(BestResultsAction, &QAction::triggered, this, [this] { BestResultsMenuClick(); });
-    addAction(BestResultsAction);
 }
 
 int32_t TMosavelForm::PlayedMillisecondsToSave() const

@@ -202,7 +202,7 @@ public:
     // The best results of this player, read at their first need from the games' folder.
     std::unique_ptr<TBestResults> BestResults;
     class TBestResultsWindow* BestResultsWindow = nullptr;
-    QAction* BestResultsAction = nullptr;  // key B (the designed menus keep exactly their items)
+    QAction* BestResultsAction = nullptr;  // last in "&Work", key B
     void BestResultsMenuClick();
     TBestResults& GetBestResults();
     // Records the solved game on show; true when it is a new best for its picture and board.
