@@ -1,6 +1,7 @@
 // The best results file: the better-result rule, a round trip through the file, and damaged
 // files set aside, never lost.
 #include "core/results/BestResults.h"
+#include "ReliabilityFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -26,13 +25,11 @@ class BestResultsFile : public ::testing::Test {
 protected:
     BestResultsFile()
     {
-        std::string pattern = (fs::temp_directory_path() / "mosavel-results-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
+        if (!scratch.IsValid())
             ADD_FAILURE() << "no temporary folder";
-        folder = pattern;
+        folder = scratch.Path();
         path = (folder / BestResultsFileName).string();
     }
-    ~BestResultsFile() override { fs::remove_all(folder); }
 
     void WriteFile(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     static std::string ReadFile(const std::string& name)
@@ -43,6 +40,7 @@ protected:
         return bytes.str();
     }
 
+    Reliability::TScratchFolder scratch;
     fs::path folder;
     std::string path;
 };
