@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGroupBox>
 #include <QLabel>
 
 #include <functional>
@@ -303,4 +304,31 @@ TEST_F(UndoRedo, a_history_that_does_not_fit_the_board_is_reported_once_and_the_
     }
 }
 
+}  // namespace GameFileTest
+
+namespace GameFileTest {
+// Pictures kept for a replaced game were fitted to the panes of their time: after the window
+// changed its size, the game brought back is fitted to the panes as they are.
+TEST_F(UndoRedo, a_game_brought_back_after_the_window_changed_size_fits_its_panes)
+{
+    const std::string picture = WritePicture("Lake.png");
+    StartPlayedGame(picture);
+    const TPieceMap played = form->Board;
+    dialogs.answers = {AnswerCancel};  // do not save the game on screen
+    form->LoadGameFromPicture(WritePicture("Other.png", 600, 800));
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
+    const QSize before = form->PuzzlePictureGroupBox->size();
+    form->ArrangeControlsIn(QRect(0, 0, 1600, 900));
+    ASSERT_NE(form->PuzzlePictureGroupBox->size(), before);
+    Undo();
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
+    EXPECT_EQ(form->Board.Map, played.Map);
+    EXPECT_LE(form->PuzzlePictureImage->x() + form->PuzzlePictureImage->width(), form->PuzzlePictureGroupBox->width());
+    EXPECT_LE(form->PuzzlePictureImage->y() + form->PuzzlePictureImage->height(),
+              form->PuzzlePictureGroupBox->height());
+    EXPECT_GT(form->PuzzlePictureImage->width(), before.width() - 10) << "fitted to the larger pane";
+    for (int r = 0; r < form->Board.ResultedRows; ++r)
+        for (int c = 0; c < form->Board.ResultedColumns; ++c)
+            EXPECT_TRUE(CellShowsItsPiece(c, r)) << c << ", " << r;
+}
 }  // namespace GameFileTest
