@@ -106,6 +106,8 @@ protected:
         QProcessEnvironment environment = Install.Environment(Display->Name());
         if (scale != 1.0)
             environment.insert("QT_SCALE_FACTOR", QString::number(scale));
+        // Every screen starts anew: the game the previous screen's kill left is not resumed.
+        QFile::remove(QDir(Install.ProgramDirectory()).filePath("Resume.mvg"));
         Game = std::make_unique<QProcess>();
         Game->setProcessEnvironment(environment);
         Game->setWorkingDirectory(Install.HomeDirectory());

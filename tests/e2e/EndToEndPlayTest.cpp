@@ -17,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <csignal>
 
 namespace {
 constexpr const char* StartCaption = "Mosavel game";
@@ -81,8 +82,9 @@ protected:
                                             QString(MOSAVEL_E2E_SHOTS) + "/" + test);
     }
 
-    // Starts the game and waits for its window with the starting caption.
-    unsigned long StartGame(std::unique_ptr<TGameRun>& run)
+    // Starts the game and waits for its window with the starting caption (or, where a game
+    // resumes, with the caption it had).
+    unsigned long StartGame(std::unique_ptr<TGameRun>& run, const char* caption = StartCaption)
     {
         run = std::make_unique<TGameRun>(Install, Display->Name());
         EXPECT_TRUE(run->Started());
@@ -90,7 +92,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         while (!window && !run->WaitForExit(0) && clock.elapsed() < StartTimeoutMs)
-            window = Screen->WaitForWindow(StartCaption, 500);
+            window = Screen->WaitForWindow(caption, 500);
         EXPECT_TRUE(window) << "no game window; the game wrote:\n" << run->Output().toStdString();
         if (!window)
             return 0;
@@ -328,8 +330,9 @@ TEST_F(EndToEndPlay, play_with_mouse_save_through_the_dialog_and_restore_with_th
     EXPECT_TRUE(Install.ReadText(Install.OptionsPath()).contains("LastGameTitle=" + gamePath + "\r\n"))
         << Install.ReadText(Install.OptionsPath()).toStdString();
 
-    // The next start: Ctrl+Z loads the last game, and the board shows as it was saved.
-    const unsigned long again = StartGame(run);
+    // The next start resumes the game on screen; Ctrl+Z loads the last game, and the board
+    // shows as it was saved.
+    const unsigned long again = StartGame(run, "^Mosavel$");
     ASSERT_NE(again, 0u);
     ASSERT_TRUE(Screen->Key("ctrl+z"));
     ASSERT_TRUE(Screen->WaitForWindowName(again, "Mosavel - " + gamePath)) << Screen->WindowName(again).toStdString();
@@ -418,4 +421,144 @@ TEST_F(EndToEndPlay, second_start_while_the_game_runs_ends_at_once_with_0)
     EXPECT_EQ(windows.Output.split('\n', Qt::SkipEmptyParts).size(), 1) << windows.Output.toStdString();
     ASSERT_TRUE(Screen->Focus(window));
     ASSERT_NO_FATAL_FAILURE(CloseGame(*first, window));
+}
+
+// Undo and redo with their keys, Ctrl+Z that still loads the last game, Backspace that brings
+// the game before it back, then kill -9 and a restart that resumes the game with its history.
+TEST_F(EndToEndPlay, undo_redo_load_last_game_then_kill_and_resume)
+{
+    const QString picture = Install.PicturePath("ramp.png");
+    ASSERT_TRUE(TestPicture::Draw().save(picture));
+    ASSERT_TRUE(Install.WriteOptions({"ColumnsCount=5", "RowsCount=5", "LightGrid=FALSE", "PictureTitle=" + picture,
+                                      "AllowFlip=FALSE"}));
+    std::unique_ptr<TGameRun> run;
+    const unsigned long window = StartGame(run);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(Screen->Key("ctrl+F5"));
+    const auto inOrder = WaitForBoard(window, "01-picture-loaded", [](const TScreenBoard& board) {
+        for (TFrameColour frame : board.PuzzleFrames)
+            if (frame != TFrameColour::Yellow)
+                return false;
+        return true;
+    });
+    ASSERT_TRUE(inOrder);
+    const QImage inOrderShot = LastShot;
+    const int columns = inOrder->Puzzle.Columns;
+    const int cells = inOrder->CellCount();
+    const std::vector<uint64_t> reference = inOrder->Signatures;
+
+    std::vector<int> pieces;
+    ASSERT_TRUE(Screen->Key("alt+a"));
+    ASSERT_TRUE(WaitForBoard(window, "02-shuffled", [&](const TScreenBoard& board) {
+        pieces = PiecesOf(board, reference);
+        for (int n = 0; n < cells; ++n)
+            if (!InPlace(pieces, n))
+                return true;
+        return false;
+    }));
+    const std::vector<int> shuffled = pieces;
+    std::vector<std::pair<bool, bool>> flips(cells, {false, false});
+    // The board shows these pieces with these flips, pixel for pixel.
+    const auto expectBoard = [&](unsigned long onWindow, const std::vector<int>& expected, const QString& shotName) {
+        const auto shown = WaitForBoard(onWindow, shotName, [&](const TScreenBoard& board) {
+            for (int n = 0; n < cells; ++n)
+                if (!ShowsPiece(LastShot, board.Puzzle.Cell(n % columns, n / columns), inOrderShot,
+                                inOrder->Puzzle.Cell(expected[n] % columns, expected[n] / columns), flips[n].first,
+                                flips[n].second))
+                    return false;
+            return true;
+        });
+        ASSERT_TRUE(shown) << Describe(expected, columns);
+    };
+    const auto outOfPlacePair = [&](const std::vector<int>& on) -> std::pair<int, int> {
+        for (int a = 0; a < cells; ++a)
+            for (int b = 0; b < cells; ++b)
+                if (a != b && !InPlace(on, a) && !InPlace(on, b) && on[a] != b && on[b] != a)
+                    return {a, b};
+        return {-1, -1};
+    };
+    const auto cellPoint = [&](int n) { return inOrder->Puzzle.Centre(n % columns, n / columns); };
+
+    // A drag, then a flip; Backspace undoes them, Shift+Backspace and Ctrl+Y redo.
+    const auto [a, b] = outOfPlacePair(shuffled);
+    ASSERT_GE(a, 0);
+    std::vector<int> moved = shuffled;
+    std::swap(moved[a], moved[b]);
+    ASSERT_TRUE(Screen->Drag(cellPoint(a), cellPoint(b)));
+    ASSERT_NO_FATAL_FAILURE(expectBoard(window, moved, "03-dragged"));
+    ASSERT_TRUE(Screen->ModifiedClick(cellPoint(a), "ctrl"));
+    flips[a] = {true, false};
+    ASSERT_NO_FATAL_FAILURE(expectBoard(window, moved, "04-flipped"));
+    ASSERT_TRUE(Screen->Key("BackSpace"));
+    flips[a] = {false, false};
+    ASSERT_NO_FATAL_FAILURE(expectBoard(window, moved, "05-flip-undone"));
+    ASSERT_TRUE(Screen->Key("BackSpace"));
+    ASSERT_NO_FATAL_FAILURE(expectBoard(window, shuffled, "06-drag-undone"));
+    ASSERT_TRUE(Screen->Key("shift+BackSpace"));
+    ASSERT_NO_FATAL_FAILURE(expectBoard(window, moved, "07-drag-redone"));
+    ASSERT_TRUE(Screen->Key("ctrl+y"));
+    flips[a] = {true, false};
+    ASSERT_NO_FATAL_FAILURE(expectBoard(window, moved, "08-flip-redone"));
+    ASSERT_TRUE(Screen->Key("BackSpace"));
+    flips[a] = {false, false};
+    ASSERT_NO_FATAL_FAILURE(expectBoard(window, moved, "09-flip-undone-again"));
+
+    // Saved through the dialog, so that Ctrl+Z has a last game.
+    ASSERT_TRUE(Screen->Key("s"));
+    const auto dialog = Screen->WaitForWindow("Save As", 20000);
+    ASSERT_TRUE(dialog) << "no save dialog";
+    ASSERT_TRUE(Screen->Focus(*dialog));
+    ASSERT_TRUE(Screen->Key("ctrl+a"));
+    ASSERT_TRUE(Screen->Type("e2e-undo.mvg"));
+    ASSERT_TRUE(Screen->Key("Return"));
+    ASSERT_TRUE(Screen->WaitForNoWindow("Save As")) << "the save dialog stayed open";
+    const QString gamePath = Install.GamePath("e2e-undo.mvg");
+    ASSERT_TRUE(Screen->Focus(window));
+
+    // One more move, then Ctrl+Z: the question, Cancel, and the last game loads.
+    const auto [c, d] = outOfPlacePair(moved);
+    ASSERT_GE(c, 0);
+    std::vector<int> movedAgain = moved;
+    std::swap(movedAgain[c], movedAgain[d]);
+    ASSERT_TRUE(Screen->Drag(cellPoint(c), cellPoint(d)));
+    ASSERT_NO_FATAL_FAILURE(expectBoard(window, movedAgain, "10-moved-again"));
+    ASSERT_TRUE(Screen->Key("ctrl+z"));
+    const auto question = Screen->WaitForWindow("Query", 20000);
+    ASSERT_TRUE(question) << "no question before the last game replaced a modified one";
+    ASSERT_TRUE(Screen->Focus(*question));
+    ASSERT_TRUE(Screen->Key("Escape"));
+    ASSERT_TRUE(Screen->WaitForWindowName(window, "Mosavel - " + gamePath)) << Screen->WindowName(window).toStdString();
+    ASSERT_TRUE(Screen->Focus(window));
+    ASSERT_NO_FATAL_FAILURE(expectBoard(window, moved, "11-last-game-loaded"));
+
+    // Backspace: the game before the load comes back.
+    ASSERT_TRUE(Screen->Key("BackSpace"));
+    ASSERT_TRUE(Screen->WaitForWindowName(window, "Mosavel")) << Screen->WindowName(window).toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectBoard(window, movedAgain, "12-game-before-back"));
+
+    // kill -9, and the next start resumes that game, its history with it.
+    const TToolResult pid = RunTool(FindProgram("xdotool"), {"getwindowpid", QString::number(window)},
+                                    Display->ToolEnvironment());
+    const int gamePid = pid.Output.trimmed().toInt();
+    ASSERT_GT(gamePid, 0) << pid.Output.toStdString();
+    // The kill comes once the resume file holds the game on screen (it is written soon after
+    // every change); what it may lose is what came after.
+    const QString resumeFile = Install.ProgramDirectory() + "/Resume.mvg";
+    QElapsedTimer written;
+    written.start();
+    while (PiecesInGameFile(Install.ReadText(resumeFile), cells, columns) != movedAgain &&
+           written.elapsed() < ChangeTimeoutMs)
+        QThread::msleep(50);
+    ASSERT_EQ(PiecesInGameFile(Install.ReadText(resumeFile), cells, columns), movedAgain);
+    ASSERT_EQ(::kill(gamePid, SIGKILL), 0);
+    ASSERT_TRUE(run->WaitForExit(30000));
+    const unsigned long resumed = StartGame(run, "^Mosavel$");
+    ASSERT_NE(resumed, 0u);
+    ASSERT_NO_FATAL_FAILURE(expectBoard(resumed, movedAgain, "13-resumed"));
+    ASSERT_TRUE(Screen->Key("BackSpace"));
+    ASSERT_NO_FATAL_FAILURE(expectBoard(resumed, moved, "14-undone-after-resume"));
+
+    // That undo brought back the game as it was saved, so it is not modified: closing asks
+    // nothing, and the game ends with 0.
+    ASSERT_NO_FATAL_FAILURE(CloseGame(*run, resumed));
 }

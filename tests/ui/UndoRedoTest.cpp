@@ -97,8 +97,7 @@ TEST_F(UndoRedo, every_kind_of_change_is_undone_and_redone_exactly)
              }
              form.LastGameTitle = game;
              form.LoadLastGameMenuClick();
-         },
-         2},  // the loaded game's own shuffle, then the load
+         }},
     };
     for (const auto& test : changes) {
         SCOPED_TRACE(test.name);
@@ -233,9 +232,16 @@ TEST_F(UndoRedo, the_history_is_saved_with_the_game_and_undoes_after_a_load)
 
     NewWindow();
     StartPlayedGame(picture);
+    const TPieceMap previous = form->Board;
     dialogs.answers = {AnswerCancel};
     LoadThroughLastGame(game);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
+    EXPECT_EQ(form->Board.Map, moved.Map);
+    // Right after the load one undo brings the game before it back whole, as after a
+    // Ctrl+Z pressed by mistake; redone, the loaded game's own changes undo one by one.
+    Undo();
+    EXPECT_EQ(form->Board.Map, previous.Map);
+    Redo();
     EXPECT_EQ(form->Board.Map, moved.Map);
     EXPECT_EQ(UndoText().toStdString(), UndoCountText(1));
     Redo();

@@ -40,6 +40,13 @@ inline constexpr const char* UndoCount = "UndoCount";
 inline constexpr const char* HistoryPosition = "Position";
 inline constexpr const char* HistoryCount = "Count";
 // "H" + n: entry n, as GameHistory.cpp writes it.
+// The resume file's window state, and the options file's setting of resuming.
+inline constexpr const char* ResumeSection = "MosavelResume";
+inline constexpr const char* ResumeCaption = "Caption";
+inline constexpr const char* ResumeLastGameTitle = "LastGameTitle";
+inline constexpr const char* ResumeModified = "Modified";
+inline constexpr const char* ResumePhase = "Phase";  // "N": a picture in order; "P": in play
+inline constexpr const char* ResumeGames = "ResumeGames";
 }  // namespace GameFileKey
 
 namespace GameFileLimit {
@@ -60,5 +67,7 @@ inline constexpr int MaxPathLength = 4095;
 
 // The options file beside the program.
 inline constexpr const char* OptionsFileName = "Mosavel.ini";
+// The game in progress, in the game's files folder.
+inline constexpr const char* ResumeFileName = "Resume.mvg";
 // The folder of saved games beside the program.
 inline constexpr const char* GamesFolderName = "MosavelGames";

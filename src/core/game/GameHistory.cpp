@@ -130,13 +130,17 @@ private:
 
 std::string EntryKey(size_t n)
 {
-    return "H" + std::to_string(n);
+    // Appended, not prepended: GCC 12 for Windows warns falsely about "H" + text at -O2.
+    std::string key = "H";
+    key += std::to_string(n);
+    return key;
 }
 }  // namespace
 
 void TGameHistory::Record(THistoryEntry entry)
 {
     Entries.resize(Position);
+    WholeLoad.reset();
     Entries.push_back(std::move(entry));
     Position = Entries.size();
     // The decoded pictures of the latest replaced games stay; older ones are decoded again.
@@ -165,6 +169,7 @@ void TGameHistory::Clear()
     Entries.clear();
     Position = 0;
     UndoCount = 0;
+    WholeLoad.reset();
 }
 
 void TGameHistory::MarkSaved()

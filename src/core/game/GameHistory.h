@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct THistoryEntry {
     // NewGame: the game replaced and the new game as it started.
     std::shared_ptr<TKeptGame> GameBefore;
     std::shared_ptr<TKeptGame> GameAfter;
+    // A game load: the game as loaded, where the file's own done changes end, and its counters.
+    std::shared_ptr<TKeptGame> GameLoaded;
+    size_t LoadedTo = 0;
+    TCounters LoadedCounters;
 };
 
 class TGameHistory {
@@ -47,6 +52,9 @@ public:
     std::vector<THistoryEntry> Entries;
     size_t Position = 0;
     int32_t UndoCount = 0;  // undos of this game, shown and saved with it
+    // A game load just made: its NewGame entry. While the game is as loaded, one undo brings
+    // the game before it back whole (the file's own changes are undone after a redo).
+    std::optional<size_t> WholeLoad;
 
     bool CanUndo() const { return Position > 0; }
     bool CanRedo() const { return Position < Entries.size(); }

@@ -236,12 +236,38 @@ bool TGameRecord::SameGame(const TGameRecord& other) const
     return SameEntries(History, other.History);
 }
 
+void TResumeRecord::Read(TStoredTextList& list)
+{
+    TGameRecord::Read(list);
+    list.ReadText(Key::ResumeSection, Key::ResumeCaption, Limit::MaxPathLength, Caption, true);
+    list.ReadText(Key::ResumeSection, Key::ResumeLastGameTitle, Limit::MaxPathLength, LastGameTitle, false);
+    list.ReadBool(Key::ResumeSection, Key::ResumeModified, Modified);
+    std::string phase = Phase == TGamePhase::NewPicture ? "N" : "P";
+    list.ReadText(Key::ResumeSection, Key::ResumePhase, 1, phase, false);
+    Phase = phase == "N" ? TGamePhase::NewPicture : TGamePhase::Playing;
+}
+
+void TResumeRecord::Write(TStoredTextList& list)
+{
+    CheckStorable("TResumeRecord::Write", Caption);
+    CheckStorable("TResumeRecord::Write", LastGameTitle);
+    TGameRecord::Write(list);
+    EraseEverySection(list, Key::ResumeSection);
+    TStoredTextList::TSectionWriter section = list.SectionWriter(Key::ResumeSection);
+    section.WriteText(Key::ResumeCaption, Caption);
+    section.WriteText(Key::ResumeLastGameTitle, LastGameTitle);
+    section.WriteBool(Key::ResumeModified, Modified);
+    section.WriteText(Key::ResumePhase, Phase == TGamePhase::NewPicture ? "N" : "P");
+}
+
 void TOptionsRecord::Read(TStoredTextList& list)
 {
     ReadCommon(list);
     AllowFlip = false;
     list.ReadBool(Key::GameSection, Key::AllowFlip, AllowFlip);
     list.ReadText(Key::GameSection, Key::LastGameTitle, Limit::MaxPathLength, LastGameTitle, false);
+    ResumeGames = true;
+    list.ReadBool(Key::ResumeSection, Key::ResumeGames, ResumeGames);
 }
 
 void TOptionsRecord::Write(TStoredTextList& list)
@@ -251,4 +277,6 @@ void TOptionsRecord::Write(TStoredTextList& list)
     WriteCommon(list);
     list.WriteBool(Key::GameSection, Key::AllowFlip, AllowFlip);
     list.WriteText(Key::GameSection, Key::LastGameTitle, LastGameTitle);
+    if (!ResumeGames)
+        list.WriteBool(Key::ResumeSection, Key::ResumeGames, false);
 }

@@ -55,9 +55,24 @@ struct TGameRecord : TCommonSettings {
     bool SameGame(const TGameRecord& other) const;
 };
 
+// The resume file: the game in progress as a game file, with what the window showed around
+// it in a section of its own ("MosavelResume").
+struct TResumeRecord : TGameRecord {
+    std::string Caption;        // the game file the caption names; empty for "Mosavel"
+    std::string LastGameTitle;  // empty: the options file's stays
+    bool Modified = false;
+    TGamePhase Phase = TGamePhase::Playing;
+
+    void Read(TStoredTextList& list);
+    void Write(TStoredTextList& list);
+};
+
 struct TOptionsRecord : TCommonSettings {
     bool AllowFlip = false;
     std::string LastGameTitle;  // an empty value in the file is ignored
+    // Beyond the design, in a section of its own: whether the game in progress is kept for
+    // the next start. Written only when off, so that the file stays as it was otherwise.
+    bool ResumeGames = true;
 
     void Read(TStoredTextList& list);
     void Write(TStoredTextList& list);

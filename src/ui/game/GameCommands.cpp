@@ -238,6 +238,7 @@ void TMosavelForm::FormCloseQuery()
 {
     QuerySaveGame();
     SaveOptions();
+    WriteResume();  // whatever the answer, the game can be resumed
 }
 
 void TMosavelForm::closeEvent(QCloseEvent* event)

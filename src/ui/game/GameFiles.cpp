@@ -85,6 +85,7 @@ void TMosavelForm::ReadOptions(TStoredTextList& list)
     LastGameTitle = options.LastGameTitle;
     LoadGameDialog->FileName = LastGameTitle;
     SaveGameDialog->FileName = LastGameTitle;
+    ResumeEnabled = options.ResumeGames;
 }
 
 void TMosavelForm::WriteOptions(TStoredTextList& list)
@@ -98,6 +99,7 @@ void TMosavelForm::WriteOptions(TStoredTextList& list)
     options.PictureTitle = PictureTitle;
     options.AllowFlip = AllowFlipCheckBox->isChecked();
     options.LastGameTitle = LastGameTitle;
+    options.ResumeGames = ResumeEnabled;
     options.Write(list);
 }
 
@@ -188,33 +190,35 @@ void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
         throw;
     }
 
-    // Apply: nothing below fails.
+    // Apply: nothing below fails. Modified keeps its value: only a save that was written
+    // clears it.
+    ApplyGameRecord(LoadingGame, *pictures, fileName, TGamePhase::Playing);
+    LastGameTitle = fileName;
+    SaveGameDialog->FileName = LastGameTitle;
+}
+
+void TMosavelForm::ApplyGameRecord(TGameRecord& record, const TBoardPictures& pictures, const std::string& caption,
+                                   TGamePhase phase)
+{
     std::shared_ptr<TKeptGame> replaced = HasGame() ? KeepShownGame() : nullptr;
     const TCounters replacedCounters = Board.Counters();
-    ColumnsCountComboBox->setCurrentText(QString::number(LoadingGame.ColumnsCount));
-    RowsCountComboBox->setCurrentText(QString::number(LoadingGame.RowsCount));
-    LightGridCheckBox->setChecked(LoadingGame.LightGrid);  // the frames are drawn below
-    LoadingGame.ResultedColumns = pictures->Columns;
-    LoadingGame.ResultedRows = pictures->Rows;
-    LoadingGame.ApplyTo(Board);
-    ShowPictures(LoadingGame.PictureTitle, *pictures);
+    ColumnsCountComboBox->setCurrentText(QString::number(record.ColumnsCount));
+    RowsCountComboBox->setCurrentText(QString::number(record.RowsCount));
+    LightGridCheckBox->setChecked(record.LightGrid);  // the frames are drawn below
+    record.ResultedColumns = pictures.Columns;
+    record.ResultedRows = pictures.Rows;
+    record.ApplyTo(Board);
+    ShowPictures(record.PictureTitle, pictures);
     DrawAllPieces();
     DrawGrids();
-    SetTips(PlayTip);
-    ShowMovesCount();
-    ShowWrongMoves();
-    // Modified keeps its value: only a save that was written clears it.
-    LastGameTitle = fileName;
-    SetTitle(fileName);
-    SaveGameDialog->FileName = LastGameTitle;
-    Phase = TGamePhase::Playing;
+    SetTitle(caption);
 
     // The file's own history follows the replacement, which starts the game where that
     // history starts: the loaded game with every change of the file undone.
-    TGameHistory loaded = std::move(LoadingGame.History);
+    TGameHistory loaded = std::move(record.History);
     TPieceMap start = Board;
     start.SetView(nullptr);
-    TGamePhase startPhase = TGamePhase::Playing;
+    TGamePhase startPhase = phase;
     for (size_t k = loaded.Position; k-- > 0;) {
         const THistoryEntry& entry = loaded.Entries[k];
         if (entry.Change.Kind == TChangeKind::Shuffle) {
@@ -223,22 +227,32 @@ void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
             startPhase = entry.PhaseBefore;
         } else {
             start.UndoChange(entry.Change);
+            startPhase = TGamePhase::Playing;
         }
     }
     const TPieceMap loadedBoard = Board;
     Board.SetCounters(start.Counters());
     Board.Map = start.Map;
-    const TGamePhase loadedPhase = Phase;
     Phase = startPhase;
     RecordNewGame(std::move(replaced), replacedCounters);
     Board.Map = loadedBoard.Map;
     Board.SetCounters(loadedBoard.Counters());
-    Phase = loadedPhase;
+    Phase = phase;
+    const bool replacing = History.CanUndo() && History.Entries[History.Position - 1].Change.Kind == TChangeKind::NewGame &&
+                           History.Position == History.Entries.size();
     for (THistoryEntry& entry : loaded.Entries)
         History.Entries.push_back(std::move(entry));
     History.Position += loaded.Position;
     History.UndoCount = loaded.UndoCount;
-    ShowUndoCount();
+    if (replacing) {
+        const size_t newGame = History.Position - loaded.Position - 1;
+        THistoryEntry& entry = History.Entries[newGame];
+        entry.GameLoaded = KeepShownGame();
+        entry.LoadedTo = History.Position;
+        entry.LoadedCounters = Board.Counters();
+        History.WholeLoad = newGame;
+    }
+    ShowPhaseTexts();
     HistoryChanged();
 }
 
@@ -250,4 +264,5 @@ void TMosavelForm::SaveGameTo(const std::string& fileName)
     LastGameTitle = fileName;
     Board.Modified = false;
     History.MarkSaved();
+    ScheduleResume();
 }

@@ -74,6 +74,7 @@ void TMosavelForm::HistoryChanged()
     // Cheap enough for every move: the two items change only at the ends of the history.
     UndoMenu->setEnabled(History.CanUndo());
     RedoMenu->setEnabled(History.CanRedo());
+    ScheduleResume();
 }
 
 void TMosavelForm::ShowKeptGame(const TKeptGame& game, const TCounters& counters)
@@ -90,6 +91,7 @@ void TMosavelForm::ShowKeptGame(const TKeptGame& game, const TCounters& counters
     RowsCountComboBox->setCurrentText(QString::number(record.RowsCount));
     LightGridCheckBox->setChecked(record.LightGrid);
     record.ApplyTo(Board);
+    Board.Map = record.Map;  // kept whole, beyond the board too: the game exactly as it was
     Board.SetCounters(counters);
     ShowPictures(record.PictureTitle, pictures);
     if (kept)
@@ -147,8 +149,18 @@ void TMosavelForm::UndoMenuClick()
     ReportAtTop("TMosavelForm::UndoMenuClick", "Failed to undo.", [&] {
         if (!History.CanUndo() || !HasGame())
             return;
-        ShowChange(History.Entries[History.Position - 1], true);
-        History.TakeUndo();
+        if (History.WholeLoad && History.Position == History.Entries[*History.WholeLoad].LoadedTo) {
+            // Right after a game load: the game before it comes back whole.
+            const THistoryEntry& load = History.Entries[*History.WholeLoad];
+            ShowKeptGame(*load.GameBefore, load.Change.Before);
+            load.GameLoaded->UndoCount = History.UndoCount;
+            History.UndoCount = load.GameBefore->UndoCount;
+            History.Position = *History.WholeLoad;
+        } else {
+            ShowChange(History.Entries[History.Position - 1], true);
+            History.TakeUndo();
+            History.WholeLoad.reset();  // the player works in the loaded game's own history
+        }
         ++History.UndoCount;
         if (Phase == TGamePhase::Playing)
             ShowUndoCount();
@@ -161,8 +173,19 @@ void TMosavelForm::RedoMenuClick()
     ReportAtTop("TMosavelForm::RedoMenuClick", "Failed to redo.", [&] {
         if (!History.CanRedo() || !HasGame())
             return;
-        ShowChange(History.Entries[History.Position], false);
-        History.TakeRedo();
+        if (History.WholeLoad && History.Position == *History.WholeLoad) {
+            // The loaded game as it was loaded; from there its own changes are undone one by one.
+            const THistoryEntry& load = History.Entries[*History.WholeLoad];
+            load.GameBefore->UndoCount = History.UndoCount;
+            ShowKeptGame(*load.GameLoaded, load.LoadedCounters);
+            History.UndoCount = load.GameLoaded->UndoCount;
+            History.Position = load.LoadedTo;
+            History.WholeLoad.reset();
+        } else {
+            ShowChange(History.Entries[History.Position], false);
+            History.TakeRedo();
+            History.WholeLoad.reset();
+        }
         HistoryChanged();
     });
 }

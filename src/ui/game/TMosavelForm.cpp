@@ -252,7 +252,10 @@ void TMosavelForm::BeforeRun()
         // Usually there already; a folder that cannot be made shows when a game is saved.
         SetLastError(0);
         QDir().mkdir(QString::fromStdString(GetGamesFolder()));
+        ResumeEnabled = true;  // unless the options turn it off
         LoadOptions();
         ArrangeControls();
+        // The game in progress when the program last stopped, however it stopped.
+        ResumeGame();
     });
 }

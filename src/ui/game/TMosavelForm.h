@@ -33,6 +33,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QMimeData;
+class QTimer;
 class QWidget;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -235,6 +236,14 @@ public:
     void BoardChanged(const TBoardChange& change) override;
     void ShowUndoCount();
 
+    // --- Resuming after any stop (ResumeFile.cpp) ---
+    // The game in progress kept in the resume file: written soon after every change (at
+    // most every ResumeDelayMs, never while a button is held) and at close; read at start.
+    static std::string ResumeFilePath();
+    void ScheduleResume();
+    void WriteResume();
+    void ResumeGame();
+
     // --- Game and options files (their keys and formats are the game file's own code) ---
     void LoadGameFrom(const std::string& fileName);
     void SaveGameTo(const std::string& fileName);
@@ -304,6 +313,13 @@ private:
     void ShowPhaseTexts();
     void ShowChange(const THistoryEntry& entry, bool undo);
     void HistoryChanged();
+    void ApplyGameRecord(TGameRecord& record, const TBoardPictures& pictures, const std::string& caption,
+                         TGamePhase phase);
+    // The resume file (ResumeFile.cpp).
+    bool ResumeEnabled = false;  // from the options, once BeforeRun has read them
+    bool ResumeFailureShown = false;
+    QTimer* ResumeTimer = nullptr;
+    void WriteResumeWhenIdle();
 
     void SetUpWindowSizing();
     void SetUpKeyboardPlay();

@@ -1,0 +1,139 @@
+// The resume file: the game in progress, kept in the game's files folder in the game file's
+// format with its history and what the window showed around it, so that a crash, a kill, a
+// power cut or a logout loses at most the last change. Written through the store's safe
+// save (a whole new file renamed over the old one), so a kill during a write leaves the
+// previous resume file whole.
+#include "ui/game/TMosavelForm.h"
+
+#include "core/error/Protocol.h"
+#include "core/game/GameFileKeys.h"
+#include "core/path/MatchesSpec.h"
+#include "ui/game/GameFilesDirectory.h"
+#include "ui/game/GameTexts.h"
+#include "ui/picture/PictureFile.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <QVariant>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+// A burst of moves is written once; a player's moves lie further apart than this.
+constexpr int ResumeDelayMs = 100;
+constexpr int MaxPostponements = 50;  // five seconds of a held button
+
+// A resume file that cannot be read is kept under another name, never deleted.
+void SetAside(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path file(path);
+    const std::string stem = file.stem().string();
+    for (int n = 1; n < 1000; ++n) {
+        const std::filesystem::path aside =
+            file.parent_path() / (stem + "-damaged" + (n == 1 ? "" : "-" + std::to_string(n)) + ".mvg");
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, error)))
+            continue;
+        std::filesystem::rename(file, aside, error);
+        return;
+    }
+}
+}  // namespace
+
+std::string TMosavelForm::ResumeFilePath()
+{
+    return GetGameFilesDirectory() + ResumeFileName;
+}
+
+void TMosavelForm::ScheduleResume()
+{
+    if (!ResumeEnabled)
+        return;
+    if (!ResumeTimer) {
+        ResumeTimer = new QTimer(this);
+        ResumeTimer->setSingleShot(true);
+        connect(ResumeTimer, &QTimer::timeout, this, [this] { WriteResumeWhenIdle(); });
+    }
+    if (!ResumeTimer->isActive())
+        ResumeTimer->start(ResumeDelayMs);
+}
+
+void TMosavelForm::WriteResumeWhenIdle()
+{
+    // Never in the way of a drag: while a button is held the write waits for its end, but
+    // not for ever (a button state the platform never saw released must not stop it).
+    const int postponed = ResumeTimer->property("postponed").toInt();
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && postponed < MaxPostponements) {
+        ResumeTimer->setProperty("postponed", postponed + 1);
+        ResumeTimer->start(ResumeDelayMs);
+        return;
+    }
+    ResumeTimer->setProperty("postponed", 0);
+    WriteResume();
+}
+
+void TMosavelForm::WriteResume()
+{
+    if (!ResumeEnabled)
+        return;
+    if (ResumeTimer)
+        ResumeTimer->stop();
+    const std::string path = ResumeFilePath();
+    // Nothing to resume: no game, or a solved one.
+    if (!HasGame() || (Phase == TGamePhase::Playing && Board.GetRemainingCount() == 0)) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        return;
+    }
+    const auto write = [&] {
+        TResumeRecord record;
+        static_cast<TGameRecord&>(record) = GameRecordOfWindow();
+        record.History = History;
+        record.Caption = CaptionPath;
+        record.LastGameTitle = LastGameTitle;
+        record.Modified = Board.Modified;
+        record.Phase = Phase;
+        // A store of its own, empty each time: the file holds nothing but the game.
+        TStoredTextList list(path);
+        list.IniFile = std::make_unique<TIniStore>(std::string());
+        list.IniFile->Rename(path);
+        record.Write(list);
+        list.IniFile->UpdateFile();
+    };
+    // A failure is reported once a run; the writes go on, and the next may succeed.
+    const bool written = ResumeFailureShown ? IgnoreFailures("TMosavelForm::WriteResume", write)
+                                            : ReportAndContinue("TMosavelForm::WriteResume", "Failed to save file.", write);
+    if (!written)
+        ResumeFailureShown = true;
+}
+
+void TMosavelForm::ResumeGame()
+{
+    const std::string path = ResumeFilePath();
+    std::error_code error;
+    if (!ResumeEnabled || !std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return;
+    TResumeRecord record;
+    static_cast<TGameRecord&>(record) = GameRecordDefaults();
+    record.LastGameTitle = LastGameTitle;
+    TStoredTextList list(path);
+    list.OnLoad = TStoredTextListEvent(&record, &TResumeRecord::Read);
+    // A file the list cannot read has been reported by the list.
+    bool resumed = std::filesystem::is_regular_file(path, error) && list.Load();
+    if (resumed)
+        resumed = ReportAtTop("TMosavelForm::ResumeGame", "Failed to load game.", [&] {
+            if (!MatchesSpec(record.PictureTitle, GetPictureExtensions()))
+                Raise("TMosavelForm::ResumeGame", PictureFailure::UnknownFormat, record.PictureTitle);
+            const TBoardPictures pictures = DecodeGamePictures(record.PictureTitle, record.ColumnsCount,
+                                                               record.RowsCount, record.ResultedColumns,
+                                                               record.ResultedRows);
+            ApplyGameRecord(record, pictures, record.Caption, record.Phase);
+            Board.Modified = record.Modified;
+            LastGameTitle = record.LastGameTitle;
+            LoadGameDialog->FileName = LastGameTitle;
+            SaveGameDialog->FileName = LastGameTitle;
+        });
+    if (!resumed)
+        SetAside(path);
+}
