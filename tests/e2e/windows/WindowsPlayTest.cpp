@@ -398,9 +398,11 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
     Screen->Screenshot("08-save-dialog");
     Activate(*dialog);
     // The name box holds the proposed name, selected by hand: the system's edit box has no
-    // Ctrl+A.
-    ASSERT_TRUE(Screen->Key("End"));
-    ASSERT_TRUE(Screen->Key("shift+Home"));
+    // Ctrl+A. Twice: under load Wine may drop the first keys while the box takes the focus.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Screen->Key("End"));
+        ASSERT_TRUE(Screen->Key("shift+Home"));
+    }
     ASSERT_TRUE(Screen->Type(GameName));
     Screen->Screenshot("08-save-name-typed");
     ASSERT_TRUE(Screen->Key("Return"));
