@@ -13,7 +13,7 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run test build deps bench dist fuzz clean
 .PHONY: fuzz-build fuzz-long install package
-.PHONY: qt-windows configure-windows test-windows dist-windows
+.PHONY: qt-windows configure-windows host-e2e-windows test-windows dist-windows
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 5
 FUZZ_LONG_SECONDS ?= 300
@@ -37,6 +37,7 @@ test: deps
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory package
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-windows
 
 # Every bench/*.cpp is one benchmark program; the report fails the target when a budget is missed.
 bench: deps
@@ -82,12 +83,19 @@ WINDOWS_BUILD ?= build/win64
 qt-windows: deps
 	MOSAVEL_QT_WINDOWS_CACHE=$(QT_WINDOWS_CACHE) JOBS=$(JOBS) tools/windows/build-qt
 
+# The Linux program that plays the Windows build under Wine comes from the Linux test build.
+HOST_E2E_WINDOWS = $(CURDIR)/build/test/bin/test_e2e_windows
+
 configure-windows: qt-windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
-	  -DMOSAVEL_QT_WINDOWS_PREFIX=$(QT_WINDOWS_CACHE)
+	  -DMOSAVEL_QT_WINDOWS_PREFIX=$(QT_WINDOWS_CACHE) -DMOSAVEL_HOST_E2E=$(HOST_E2E_WINDOWS)
 
-test-windows: configure-windows
+host-e2e-windows: deps
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DMOSAVEL_SANITIZE=ON -DMOSAVEL_TESTS=ON
+	cmake --build build/test -j $(JOBS) --target test_e2e_windows
+
+test-windows: configure-windows host-e2e-windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -2,8 +2,9 @@
 # test_e2e, with the same hands and eyes (xdotool, screenshots) and a Wine session of its own.
 # Not a test of this build: the Windows build's ctest runs it with the zip it made
 # (MOSAVEL_WINDOWS_DIST_ZIP), see the top-level CMakeLists.txt.
-set(E2E_SHARED_SOURCES ${E2E_SOURCES})
-list(FILTER E2E_SHARED_SOURCES EXCLUDE REGEX "/EndToEndPlayTest\\.cpp$")
+# The hands and eyes only, none of the Linux build's own play tests.
+set(E2E_SHARED_SOURCES Desktop.cpp GameInstall.cpp ScreenBoard.cpp ToolRun.cpp VirtualDisplay.cpp main.cpp)
+list(TRANSFORM E2E_SHARED_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/)
 file(GLOB E2E_WINDOWS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_executable(test_e2e_windows ${E2E_SHARED_SOURCES} ${E2E_WINDOWS_SOURCES})
 target_include_directories(test_e2e_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e)

@@ -291,8 +291,10 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
     EXPECT_FALSE(QFile::exists(installed + "/Install.exe")) << "the installer kept its own name";
     // What the system's list of programs shows beside the name.
     const QString windowsFolder = uninstallCommand->first.section('\\', 0, -2);
-    EXPECT_EQ(Wine->RegistryValue(UninstallKey, "InstallLocation").value_or("(none)").toStdString(),
-              windowsFolder.toStdString());
+    QString location = Wine->RegistryValue(UninstallKey, "InstallLocation").value_or("(none)");
+    if (location.endsWith('\\'))  // the folder with or without its trailing delimiter
+        location.chop(1);
+    EXPECT_EQ(location.toStdString(), windowsFolder.toStdString());
     EXPECT_TRUE(Wine->RegistryValue(UninstallKey, "DisplayIcon").value_or("").startsWith(uninstallCommand->first));
     EXPECT_EQ(Wine->RegistryValue(UninstallKey, "DisplayVersion").value_or("(none)").toStdString(), "2.3");
     EXPECT_EQ(Wine->RegistryValue(UninstallKey, "Publisher").value_or("(none)").toStdString(), "Mosavel");
@@ -396,9 +398,11 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
     Screen->Screenshot("08-save-dialog");
     Activate(*dialog);
     // The name box holds the proposed name, selected by hand: the system's edit box has no
-    // Ctrl+A.
-    ASSERT_TRUE(Screen->Key("End"));
-    ASSERT_TRUE(Screen->Key("shift+Home"));
+    // Ctrl+A. Twice: under load Wine may drop the first keys while the box takes the focus.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Screen->Key("End"));
+        ASSERT_TRUE(Screen->Key("shift+Home"));
+    }
     ASSERT_TRUE(Screen->Type(GameName));
     Screen->Screenshot("08-save-name-typed");
     ASSERT_TRUE(Screen->Key("Return"));
