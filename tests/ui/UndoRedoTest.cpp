@@ -270,6 +270,29 @@ TEST_F(UndoRedo, the_history_is_saved_with_the_game_and_undoes_after_a_load)
     EXPECT_EQ(form->Board.MovesCount, 1);
 }
 
+TEST_F(UndoRedo, a_load_saved_then_undone_and_redone_is_the_saved_game_unmodified)
+{
+    const std::string picture = WritePicture("Lake.png");
+    StartGame(picture);
+    form->RandomizeMenu->trigger();
+    const std::string game = Path("Loaded.mvg");
+    form->SaveGameTo(game);
+
+    NewWindow();
+    StartPlayedGame(picture);
+    ASSERT_TRUE(form->Board.Modified);
+    dialogs.answers = {AnswerCancel};
+    LoadThroughLastGame(game);
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
+    ASSERT_TRUE(form->Board.Modified) << "a load keeps the modified state of the game it replaced";
+    form->SaveGameTo(game);
+    ASSERT_FALSE(form->Board.Modified);
+    Undo();  // the game before the load, whole
+    EXPECT_TRUE(form->Board.Modified);
+    Redo();  // the loaded game as it was saved
+    EXPECT_FALSE(form->Board.Modified);
+}
+
 TEST_F(UndoRedo, a_history_that_does_not_fit_the_board_is_reported_once_and_the_game_loads_without_it)
 {
     const std::string picture = WritePicture("Lake.png");

@@ -195,6 +195,14 @@ void TGameHistory::MarkSaved()
         modified = modified || IsSwap(Entries[k]);
         set(k, modified);
     }
+    // The redo of a whole load brings the loaded state back: it means what that state means now.
+    const size_t first = OwnFirst();
+    if (first > 0) {
+        THistoryEntry& load = Entries[first - 1];
+        if (load.GameLoaded && load.LoadedTo >= first && load.LoadedTo <= OwnEnd())
+            load.LoadedCounters.Modified = load.LoadedTo < Entries.size() ? Entries[load.LoadedTo].Change.Before.Modified
+                                                                          : Entries[load.LoadedTo - 1].Change.After.Modified;
+    }
 }
 
 size_t TGameHistory::OwnFirst() const
