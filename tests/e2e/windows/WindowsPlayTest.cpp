@@ -286,7 +286,7 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
     EXPECT_EQ(QFileInfo(program).fileName().toStdString(), "Mosavel.exe");
     ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
     for (const char* file : {"Help.hlp", "Readme.txt", "Send me an email.url", "Visit my site.url", "Qt6Core.dll",
-                             "platforms/qwindows.dll", "Pictures/Sunset.png"})
+                             "platforms/qwindows.dll", "Pictures/Sunset.jpg"})
         EXPECT_TRUE(QFile::exists(installed + "/" + file)) << file;
     EXPECT_FALSE(QFile::exists(installed + "/Install.exe")) << "the installer kept its own name";
     // What the system's list of programs shows beside the name.
@@ -420,6 +420,8 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
 
     // The next start: Ctrl+Z loads the last game, as it was saved.
     const auto restoreAndExpect = [&](const QString& shotName, const QString& title) {
+        // From the designed start: the game the last close left to resume is not resumed.
+        QFile::remove(installed + "/Resume.mvg");
         auto again = Wine->Start(program, {}, pictures);
         const unsigned long restoredWindow = WaitForProgramWindow(*again, GameCaption);
         ASSERT_NE(restoredWindow, 0u);
