@@ -1,4 +1,5 @@
 #include "platform/Program.h"
+#include "platform/ProgramArguments.h"
 
 #include "core/error/SystemError.h"
 #include "core/path/PathText.h"
@@ -29,9 +30,10 @@ std::string InstanceLockDirectory()
         return runtimeDirectory;
     return GetTempFolder();
 }
+}  // namespace
 
 // The command line as the kernel received it: argument 0 first.
-const std::vector<std::string>& CommandLine()
+const std::vector<std::string>& ProgramArguments()
 {
     static const std::vector<std::string> arguments = [] {
         std::vector<std::string> result;
@@ -49,7 +51,6 @@ const std::vector<std::string>& CommandLine()
     }();
     return arguments;
 }
-}  // namespace
 
 bool IsProgramInstanceRunning(const std::string& name)
 {
@@ -88,28 +89,8 @@ std::string GetProgramPath()
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
     if (length > 0 && static_cast<size_t>(length) < sizeof buffer)
         return std::string(buffer, static_cast<size_t>(length));
-    const auto& arguments = CommandLine();
+    const auto& arguments = ProgramArguments();
     return arguments.empty() ? std::string() : arguments.front();
-}
-
-std::string GetProgramDirectory()
-{
-    return GetParentPath(GetProgramPath());
-}
-
-std::string GetProgramFileName()
-{
-    return GetPathName(GetProgramPath());
-}
-
-std::string GetProgramParameter(int index)
-{
-    if (index == 0)
-        return GetProgramPath();
-    const auto& arguments = CommandLine();
-    if (index < 0 || static_cast<size_t>(index) >= arguments.size())
-        return {};
-    return arguments[static_cast<size_t>(index)];
 }
 
 void TerminateProgram()

@@ -87,23 +87,3 @@ std::string GetSystemDirectoryPath(int32_t folder)
     });
     return IncludeBackslash(path);
 }
-
-std::string GetPicturesPath()
-{
-    return GetSystemDirectoryPath(SystemFolder::MyPictures);
-}
-
-std::string GetDesktopPath()
-{
-    return GetSystemDirectoryPath(SystemFolder::DesktopDirectory);
-}
-
-std::string GetProgramLinksPath()
-{
-    return GetSystemDirectoryPath(SystemFolder::Programs);
-}
-
-std::string GetProgramFilesPath()
-{
-    return GetSystemDirectoryPath(SystemFolder::ProgramFiles);
-}

@@ -1,4 +1,5 @@
 #include "platform/Program.h"
+#include "platform/ProgramArguments.h"
 
 #include "core/path/PathText.h"
 #include "platform/LastError.h"
@@ -17,8 +18,10 @@ namespace {
 // The named mutex this process holds; nullptr while it holds none.
 HANDLE InstanceHandle = nullptr;
 
+}  // namespace
+
 // The command line as the system split it: argument 0 first.
-const std::vector<std::string>& CommandLine()
+const std::vector<std::string>& ProgramArguments()
 {
     static const std::vector<std::string> arguments = [] {
         std::vector<std::string> result;
@@ -33,7 +36,6 @@ const std::vector<std::string>& CommandLine()
     }();
     return arguments;
 }
-}  // namespace
 
 bool IsProgramInstanceRunning(const std::string& name)
 {
@@ -83,28 +85,8 @@ std::string GetProgramPath()
             break;
         buffer.resize(buffer.size() * 2);
     }
-    const auto& arguments = CommandLine();
+    const auto& arguments = ProgramArguments();
     return arguments.empty() ? std::string() : arguments.front();
-}
-
-std::string GetProgramDirectory()
-{
-    return GetParentPath(GetProgramPath());
-}
-
-std::string GetProgramFileName()
-{
-    return GetPathName(GetProgramPath());
-}
-
-std::string GetProgramParameter(int index)
-{
-    if (index == 0)
-        return GetProgramPath();
-    const auto& arguments = CommandLine();
-    if (index < 0 || static_cast<size_t>(index) >= arguments.size())
-        return {};
-    return arguments[static_cast<size_t>(index)];
 }
 
 void TerminateProgram()
