@@ -1,6 +1,7 @@
 // The check for picture files that end too soon, on arbitrary bytes. It parses JPEG, GIF
 // and BMP structures of outside files itself, so it must never read past the data; read a
-// few bytes at a time, as it reads a file, it must give the same verdict.
+// few bytes at a time, as it reads a file, it must give the same verdict. The size a GIF
+// claims is read the same way.
 #include "core/picture/PictureDataCheck.h"
 
 #include <cstdint>
@@ -38,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t Size_;
     } pieces(bytes.get(), size);
     if (CheckPictureData(pieces, 1 + size % 13) != verdict)
+        std::abort();
+    // What a GIF claims is at least its screen, and each side fits the 16-bit fields it is
+    // made of (an offset plus a size).
+    const TClaimedSize claimed = ClaimedGifSize(pieces);
+    if (claimed.Width > 2 * 65535u || claimed.Height > 2 * 65535u)
+        std::abort();
+    const auto field = [&](size_t at) { return uint64_t{bytes[at]} | uint64_t{bytes[at + 1]} << 8; };
+    if (claimed.Width != 0 && size >= 10 && (claimed.Width < field(6) || claimed.Height < field(8)))
         std::abort();
     return 0;
 }

@@ -195,3 +195,45 @@ TEST(PictureDataCheck, a_large_scan_is_read_in_pieces_not_whole)
     EXPECT_EQ(CheckPictureData(std::span<const unsigned char>(jpeg.data(), jpeg.size() - 1)),
               TPictureData::Truncated);
 }
+
+namespace {
+Bytes Le16(unsigned value)
+{
+    return Of({int(value & 0xFF), int(value >> 8)});
+}
+
+// A GIF with no colour table: its screen, an application extension before the first image,
+// the image's place and size, a few bytes of data and the trailer.
+Bytes GifClaiming(unsigned screenWidth, unsigned screenHeight, unsigned left, unsigned top, unsigned width,
+                  unsigned height)
+{
+    return Of({'G', 'I', 'F', '8', '9', 'a'}) + Le16(screenWidth) + Le16(screenHeight) + Of({0, 0, 0}) +
+           Of({0x21, 0xFF, 3, 'N', 'E', 'T', 0}) + Of({0x2C}) + Le16(left) + Le16(top) + Le16(width) +
+           Le16(height) + Of({0, 2, 2, 0x4C, 0x01, 0}) + Of({0x3B});
+}
+}  // namespace
+
+TEST(PictureDataCheck, a_gif_claims_its_screen_grown_to_where_its_first_image_reaches)
+{
+    const Bytes huge = GifClaiming(1794, 0, 65535, 65535, 65535, 65535);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        uint64_t width, height;
+    } cases[] = {
+        {"image filling the screen", GifClaiming(40, 30, 0, 0, 40, 30), 40, 30},
+        {"image inside the screen", GifClaiming(40, 30, 5, 5, 10, 10), 40, 30},
+        {"image far larger than the screen", GifClaiming(100, 100, 0, 0, 20000, 20000), 20000, 20000},
+        {"screen of height 0, image far off", huge, 131070, 131070},
+        {"screen of 0 x 0", GifClaiming(0, 0, 10, 5, 3, 4), 13, 9},
+        {"cut inside the image descriptor", Cut(huge, 25), 1794, 0},
+        {"not a gif", Jpeg(), 0, 0},
+        {"shorter than a screen", Of({'G', 'I', 'F', '8', '9', 'a', 1}), 0, 0},
+    };
+    for (const auto& c : cases) {
+        TPieces source(c.bytes, c.bytes.size());
+        const TClaimedSize claimed = ClaimedGifSize(source);
+        EXPECT_EQ(claimed.Width, c.width) << c.name;
+        EXPECT_EQ(claimed.Height, c.height) << c.name;
+    }
+}

@@ -173,6 +173,13 @@ TEST_F(PictureLoad, broken_files_fail_with_their_description_and_show_nothing)
     const QColor palette[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
     const QByteArray gif = Gif(Grid(60, 40, 3, 2), palette, 6);
     const QByteArray bmp = Encoded(Grid(60, 40, 3, 2), "bmp");
+    // Found by fuzzing: a screen of 1794 x 0 and a first image of 65535 x 65535 placed at
+    // 65535, 65535; the decoder would draw on a canvas of gigabytes.
+    const QByteArray farImageGif = QByteArray::fromHex(
+        "47494638396102070000800000ff00000000ff21ff0b4e455453434150453c2e"
+        "30034000000021f904ff0a0000002cffffffffffffffff00000000a7a7a7a7a7"
+        "a7da601101ffc4001f00005b16000000000000000000001a000001030c881400"
+        "3b");
     QDir(folder.path()).mkdir("folder.png");
     const struct {
         const char* name;
@@ -193,6 +200,7 @@ TEST_F(PictureLoad, broken_files_fail_with_their_description_and_show_nothing)
          0},
         {"png claiming 100000 x 100000", "huge.png", PngClaiming(100000, 100000), PictureFailure::TooLarge, 0},
         {"png claiming 1000 x 1000", "short.png", PngClaiming(1000, 1000), PictureFailure::CannotDecode, 0},
+        {"gif whose first image claims gigapixels", "far.gif", farImageGif, PictureFailure::TooLarge, 0},
     };
     for (const auto& c : cases) {
         const QString path = folder.filePath(c.fileName);

@@ -163,41 +163,47 @@ bool SkipSubBlocks(TPieceWindow& data, uint64_t& at)
     return false;
 }
 
-TPictureData CheckGif(TPieceWindow& data)
+// Walks a GIF's blocks to its first image descriptor; `at` is then the offset of the
+// descriptor's fields, after its 0x2C. False when the data ends or breaks off before one.
+bool FindFirstGifImage(TPieceWindow& data, uint64_t& at)
 {
-    uint64_t at = 13;  // header and logical screen descriptor
+    at = 13;  // header and logical screen descriptor
     if (!data.Reaches(at))
-        return TPictureData::Truncated;
+        return false;
     const int screenFlags = data.At(10);
     if (screenFlags & 0x80)
         at += 3u << ((screenFlags & 0x07) + 1);
     while (at < data.Size()) {
         const int introducer = data.At(at++);
         if (introducer < 0)
-            break;
+            return false;
         if (introducer == 0x3B)  // trailer before any image: nothing to show
-            return TPictureData::Truncated;
+            return false;
         if (introducer == 0x21) {
             if (at >= data.Size())
-                break;
+                return false;
             ++at;  // label
             if (!SkipSubBlocks(data, at))
-                break;
+                return false;
             continue;
         }
-        if (introducer != 0x2C)
-            return TPictureData::Truncated;
-        if (!data.Reaches(at + 9))
-            break;
-        const int flags = data.At(at + 8);
-        at += 9;
-        if (flags & 0x80)
-            at += 3u << ((flags & 0x07) + 1);
-        ++at;  // minimum code size
-        // The first image is the one shown; what follows it does not matter.
-        return data.Reaches(at) && SkipSubBlocks(data, at) ? TPictureData::Complete : TPictureData::Truncated;
+        return introducer == 0x2C;
     }
-    return TPictureData::Truncated;
+    return false;
+}
+
+TPictureData CheckGif(TPieceWindow& data)
+{
+    uint64_t at = 0;
+    if (!FindFirstGifImage(data, at) || !data.Reaches(at + 9))
+        return TPictureData::Truncated;
+    const int flags = data.At(at + 8);
+    at += 9;
+    if (flags & 0x80)
+        at += 3u << ((flags & 0x07) + 1);
+    ++at;  // minimum code size
+    // The first image is the one shown; what follows it does not matter.
+    return data.Reaches(at) && SkipSubBlocks(data, at) ? TPictureData::Complete : TPictureData::Truncated;
 }
 
 TPictureData CheckBmp(TPieceWindow& data)
@@ -261,4 +267,20 @@ TPictureData CheckPictureData(std::span<const unsigned char> data)
 {
     TPieceWindow window(data);
     return Check(window);
+}
+
+TClaimedSize ClaimedGifSize(IPictureBytes& bytes)
+{
+    TPieceWindow data(bytes, PictureCheckPiece);
+    if (!(StartsWith(data, "GIF87a", 6) || StartsWith(data, "GIF89a", 6)) || !data.Reaches(10))
+        return {};
+    uint64_t width = LittleEndian(data, 6, 2);
+    uint64_t height = LittleEndian(data, 8, 2);
+    uint64_t at = 0;
+    if (FindFirstGifImage(data, at) && data.Reaches(at + 8)) {
+        // The image may reach past the screen, or stand in for a side the screen leaves at 0.
+        width = std::max<uint64_t>(width, uint64_t{LittleEndian(data, at, 2)} + LittleEndian(data, at + 4, 2));
+        height = std::max<uint64_t>(height, uint64_t{LittleEndian(data, at + 2, 2)} + LittleEndian(data, at + 6, 2));
+    }
+    return {width, height};
 }

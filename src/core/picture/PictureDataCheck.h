@@ -33,3 +33,12 @@ inline constexpr size_t PictureCheckPiece = size_t{64} << 10;
 // uncompressed BMP (the pixel rows the header promises).
 TPictureData CheckPictureData(IPictureBytes& bytes, size_t pieceSize = PictureCheckPiece);
 TPictureData CheckPictureData(std::span<const unsigned char> data);
+
+// The pixels a GIF's decoder draws on: its logical screen, grown to wherever the first image
+// reaches (a screen side of 0 takes the image's). A header may claim far more than the file
+// holds; 0 x 0 when the bytes are not a GIF.
+struct TClaimedSize {
+    uint64_t Width = 0;
+    uint64_t Height = 0;
+};
+TClaimedSize ClaimedGifSize(IPictureBytes& bytes);

@@ -76,6 +76,13 @@ TPictureFile::TPictureFile(const QString& fileName)
         Fail(PictureFailure::Truncated);
         return;
     }
+    // The GIF decoder draws on a canvas as large as the header claims before it reads a pixel,
+    // and the size it reports may leave out what the first image claims.
+    const TClaimedSize canvas = ClaimedGifSize(pieces);
+    if (canvas.Width * canvas.Height > uint64_t{MaxPicturePixels}) {
+        Fail(PictureFailure::TooLarge, std::to_string(canvas.Width) + " x " + std::to_string(canvas.Height) + " pixels");
+        return;
+    }
     if (!File.seek(0)) {
         Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
         return;
