@@ -12,10 +12,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -188,6 +188,58 @@ TEST_F(HandOffSocket, malformed_or_oversized_request_is_dropped_unanswered)
     EXPECT_TRUE(Send(HandOffRequestFor({"/games/Lake.mvg", 0})));
     ASSERT_TRUE(ProcessEventsUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received.size(), 1u);
+}
+
+TEST_F(HandOffSocket, socket_is_this_users_alone_and_goes_with_the_game)
+{
+    const std::string path = QFile::encodeName(HandOffSocketName()).toStdString();
+    {
+        TInstanceHandOff game([](const TCommandLine&) {});
+        ASSERT_TRUE(game.Listen());
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISSOCK(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
+    struct stat status {};
+    EXPECT_NE(stat(path.c_str(), &status), 0);
+}
+
+TEST_F(HandOffSocket, name_too_long_for_a_socket_is_refused)
+{
+    EXPECT_FALSE(handOff.Listen(folder.filePath(QString(200, 'n'))));
+}
+
+TEST_F(HandOffSocket, request_in_pieces_is_put_together_and_answered)
+{
+    ASSERT_TRUE(handOff.Listen());
+    const std::string request = HandOffRequestFor({"/games/Lake.mvg", 0}).toStdString();
+    TLocalSocket peer = ConnectToLocalSocket(QFile::encodeName(HandOffSocketName()).toStdString(), DeadlineMs);
+    ASSERT_TRUE(peer.IsOpen());
+    // Up to and past the first field's end, then the rest.
+    ASSERT_TRUE(WriteToLocalSocket(peer, request.substr(0, 7), DeadlineMs));
+    ProcessEventsUntil([] { return false; }, 200);
+    EXPECT_TRUE(received.empty());
+    ASSERT_TRUE(WriteToLocalSocket(peer, request.substr(7), DeadlineMs));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0].File, "/games/Lake.mvg");
+    EXPECT_EQ(ReadFromLocalSocket(peer, 8, DeadlineMs), std::string("ok\0", 3));
+}
+
+TEST_F(HandOffSocket, peer_that_leaves_midway_is_dropped_and_the_game_still_listens)
+{
+    ASSERT_TRUE(handOff.Listen());
+    {
+        TLocalSocket peer = ConnectToLocalSocket(QFile::encodeName(HandOffSocketName()).toStdString(), DeadlineMs);
+        ASSERT_TRUE(peer.IsOpen());
+        ASSERT_TRUE(WriteToLocalSocket(peer, std::string("open\0/games/La", 14), DeadlineMs));
+        ProcessEventsUntil([] { return false; }, 100);
+    }
+    EXPECT_TRUE(Send(HandOffRequestFor({"", 300})));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !received.empty(); }));
+    ProcessEventsUntil([] { return false; }, 100);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].HelpTopic, 300);
 }
 
 TEST_F(HandOffSocket, request_waits_while_a_modal_window_is_open)

@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
@@ -71,73 +71,94 @@ bool ParseHandOffRequest(const QByteArray& request, TCommandLine& commandLine)
 bool HandToRunningInstance(const QByteArray& request, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
+    const std::string path = QFile::encodeName(HandOffSocketName()).toStdString();
+    const auto remaining = [&deadline] { return int(std::max<qint64>(1, deadline.remainingTime())); };
+    TLocalSocket socket;
     // The running game may hold the instance lock before it listens: try until the deadline.
     for (;;) {
-        socket.connectToServer(HandOffSocketName());
-        if (socket.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime()))))
+        socket = ConnectToLocalSocket(path, remaining());
+        if (socket.IsOpen())
             break;
         if (deadline.hasExpired())
             return false;
-        QThread::msleep(50);
+        QThread::msleep(std::min<qint64>(50, deadline.remainingTime()));
     }
-    socket.write(request);
-    if (!socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime()))))
+    if (!WriteToLocalSocket(socket, request.toStdString(), remaining()))
         return false;
-    QByteArray answer;
-    while (answer.size() < Answer.size() && socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
-        answer += socket.readAll();
-    return answer == Answer;
+    return ReadFromLocalSocket(socket, std::size_t(Answer.size()), remaining()) == Answer.toStdString();
 }
 
 TInstanceHandOff::TInstanceHandOff(std::function<void(const TCommandLine&)> onRequest, QObject* parent)
-    : QObject(parent), Server(new QLocalServer(this)), OnRequest(std::move(onRequest))
+    : QObject(parent), OnRequest(std::move(onRequest))
 {
-    // Only this user may talk to the running game.
-    Server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(Server, &QLocalServer::newConnection, this, &TInstanceHandOff::Accept);
 }
 
 TInstanceHandOff::~TInstanceHandOff()
 {
-    Server->close();
+    Peers.clear();
+    ListenerNotifier.reset();
+    if (Listener.IsOpen()) {
+        Listener.Close();
+        QFile::remove(ListenPath);
+    }
 }
 
 bool TInstanceHandOff::Listen(const QString& name)
 {
-    QLocalServer::removeServer(name);
-    return Server->listen(name);
+    ListenerNotifier.reset();
+    Listener = ListenOnLocalSocket(QFile::encodeName(name).toStdString());
+    if (!Listener.IsOpen())
+        return false;
+    ListenPath = name;
+    ListenerNotifier = std::make_unique<QSocketNotifier>(Listener.Get(), QSocketNotifier::Read, this);
+    connect(ListenerNotifier.get(), &QSocketNotifier::activated, this, &TInstanceHandOff::Accept);
+    return true;
 }
 
 void TInstanceHandOff::Accept()
 {
-    while (QLocalSocket* socket = Server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
-        Read(socket);
+    for (TLocalSocket socket = AcceptLocalPeer(Listener); socket.IsOpen(); socket = AcceptLocalPeer(Listener)) {
+        Peers.push_back({std::move(socket), nullptr, {}});
+        const auto peer = std::prev(Peers.end());
+        peer->Notifier = std::make_unique<QSocketNotifier>(peer->Socket.Get(), QSocketNotifier::Read, this);
+        connect(peer->Notifier.get(), &QSocketNotifier::activated, this, [this, peer] { Read(peer); });
+        Read(peer);
     }
 }
 
-void TInstanceHandOff::Read(QLocalSocket* socket)
+void TInstanceHandOff::Read(std::list<TPeer>::iterator peer)
 {
-    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
-    if (request.size() > MaximumRequestSize) {
-        socket->abort();
+    // One byte more than a request may hold tells an oversized one.
+    bool ended = false;
+    const std::size_t room = std::size_t(MaximumRequestSize + 1 - peer->Request.size());
+    const std::string read = ReadWaitingFromLocalSocket(peer->Socket, room, ended);
+    peer->Request.append(read.data(), qsizetype(read.size()));
+    const bool complete = Fields(peer->Request).size() >= 2;
+    if (peer->Request.size() > MaximumRequestSize || (!complete && ended)) {
+        Drop(peer);
         return;
     }
-    if (Fields(request).size() < 2) {
-        socket->setProperty("request", request);
+    if (!complete)
         return;
-    }
     TCommandLine commandLine;
-    const bool wellFormed = ParseHandOffRequest(request, commandLine);
+    const bool wellFormed = ParseHandOffRequest(peer->Request, commandLine);
+    // Three bytes fit any socket's buffer: no wait.
     if (wellFormed)
-        socket->write(Answer);
-    socket->disconnectFromServer();
+        WriteToLocalSocket(peer->Socket, Answer.toStdString(), 0);
+    Drop(peer);
     if (!wellFormed)
         return;
     Pending.push_back(commandLine);
     QTimer::singleShot(0, this, &TInstanceHandOff::Deliver);
+}
+
+void TInstanceHandOff::Drop(std::list<TPeer>::iterator peer)
+{
+    // Read may run inside the notifier's own signal: it goes once that has returned (or with
+    // this object, a child of it).
+    peer->Notifier->setEnabled(false);
+    peer->Notifier.release()->deleteLater();
+    Peers.erase(peer);
 }
 
 void TInstanceHandOff::Deliver()

@@ -6,16 +6,21 @@
 // A request is two fields, each ended by a zero byte (no path holds one): the kind ("open",
 // "help" or "raise") and its value (an absolute path, a topic number, or empty). The running
 // game answers "ok" and a zero byte once it has taken the request.
+//
+// The socket is the platform's plain local socket watched by the event loop, so that the game
+// loads no network library for it.
 
+#include "platform/posix/LocalSocket.h"
 #include "ui/app/CommandLine.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <list>
+#include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // The socket's name: a path on this system.
 QString HandOffSocketName();
@@ -45,11 +50,22 @@ public:
     static constexpr int MaximumRequestSize = 64 * 1024;
 
 private:
+    // A second start connected, and what it has sent so far.
+    struct TPeer {
+        TLocalSocket Socket;
+        std::unique_ptr<QSocketNotifier> Notifier;
+        QByteArray Request;
+    };
+
     void Accept();
-    void Read(QLocalSocket* socket);
+    void Read(std::list<TPeer>::iterator peer);
+    void Drop(std::list<TPeer>::iterator peer);
     void Deliver();
 
-    QLocalServer* Server = nullptr;
+    TLocalSocket Listener;
+    std::unique_ptr<QSocketNotifier> ListenerNotifier;
+    std::list<TPeer> Peers;
+    QString ListenPath;
     std::function<void(const TCommandLine&)> OnRequest;
     std::vector<TCommandLine> Pending;
     bool Delivering = false;
