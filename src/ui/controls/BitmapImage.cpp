@@ -119,7 +119,11 @@ int32_t TBitmapImage::ToDevice(int32_t logical) const
 
 QRect TBitmapImage::DeviceRect(const QRect& logical) const
 {
-    const double scale = DeviceScale();
+    return DeviceRectAt(logical, DeviceScale());
+}
+
+QRect TBitmapImage::DeviceRectAt(const QRect& logical, double scale)
+{
     const int32_t left = ScaledCoordinate(logical.left(), scale);
     const int32_t top = ScaledCoordinate(logical.top(), scale);
     return QRect(left, top, ScaledCoordinate(logical.left() + logical.width(), scale) - left,
@@ -184,7 +188,9 @@ QRect TBitmapImage::LogicalRect(const QRect& device) const
 
 void TBitmapImage::FillDevice(const QRect& logical, QRgb color)
 {
-    const QRect area = DeviceRect(logical) & Bitmap.rect();
+    // Called once the bitmap matches the screen: its ratio is the one kept, and asking the
+    // window for it again for every run of a frame cost more than the fill.
+    const QRect area = DeviceRectAt(logical, Scale) & Bitmap.rect();
     if (area.isEmpty())
         return;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -456,7 +462,7 @@ void TBitmapImage::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QImage& bitmap = Picture();
     for (const QRect& rect : event->region())
-        painter.drawImage(QRectF(rect), bitmap, QRectF(DeviceRect(rect)));
+        painter.drawImage(QRectF(rect), bitmap, QRectF(DeviceRectAt(rect, Scale)));
 }
 
 void TBitmapImage::resizeEvent(QResizeEvent* event)

@@ -119,6 +119,7 @@ private:
     void AskDragOver(QDragMoveEvent* event);
     void FillDevice(const QRect& logical, QRgb color);
     QRect LogicalRect(const QRect& device) const;
+    static QRect DeviceRectAt(const QRect& logical, double scale);
 
     QImage Bitmap;
     double Scale = 1.0;

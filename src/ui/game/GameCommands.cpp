@@ -31,7 +31,10 @@ namespace {
 // sizing.
 void SetLabelText(QLabel* label, const std::string& text)
 {
-    label->setText(QString::fromStdString(text));
+    QString shown = QString::fromStdString(text);
+    if (shown == label->text())
+        return;  // sized and painted already
+    label->setText(shown);
     static const char* const SizePending = "MosavelSizePending";
     if (label->property(SizePending).toBool())
         return;

@@ -59,7 +59,10 @@ void TMosavelForm::UnhighlightCell()
 
 void TMosavelForm::UpdatePuzzleCursor(int32_t column, int32_t row)
 {
-    PuzzlePictureImage->setCursor(Board.IsPieceInPlace(column, row) ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    const Qt::CursorShape shape = Board.IsPieceInPlace(column, row) ? Qt::ArrowCursor : Qt::PointingHandCursor;
+    // Setting the same cursor again still goes to the platform, on every move and pointer move.
+    if (!PuzzlePictureImage->testAttribute(Qt::WA_SetCursor) || PuzzlePictureImage->cursor().shape() != shape)
+        PuzzlePictureImage->setCursor(shape);
 }
 
 QString TMosavelForm::PuzzleHint() const

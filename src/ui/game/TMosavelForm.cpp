@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Program.h"
 #include "core/game/GameFileKeys.h"
+#include "ui/controls/TextLabel.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/picture/PictureExtensions.h"
@@ -36,7 +37,7 @@ bool IsGameFile(const std::string& extension)
 namespace {
 QLabel* NewLabel(QWidget* parent, const char* name, int left, int top, const QString& caption = {})
 {
-    auto* label = new QLabel(caption, parent);
+    auto* label = new TTextLabel(caption, parent);
     label->setObjectName(name);
     label->move(left, top);
     label->adjustSize();

@@ -1,0 +1,77 @@
+#include "ui/controls/TextLabel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextDocument>
+
+TTextLabel::TTextLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent)
+{
+}
+
+bool TTextLabel::IsPlainLine() const
+{
+    const bool plain = textFormat() == Qt::PlainText ||
+                       (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+    const Qt::TextInteractionFlags selectable =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    // An empty text is sized by QLabel, which gives it a width of its own.
+    return plain && !text().isEmpty() && !wordWrap() && margin() == 0 && indent() <= 0 && frameWidth() == 0 &&
+           !buddy() && (textInteractionFlags() & selectable) == 0 && pixmap().isNull() && !movie() &&
+           contentsMargins().isNull();
+}
+
+QSize TTextLabel::TextSize() const
+{
+    ensurePolished();
+    const QFont shown = font();
+    if (!Sized || SizedText != text() || SizedFont != shown) {
+        // The same measure QLabel takes for a plain text without wrapping, taken once.
+        const QFontMetrics metrics(shown);
+        const int flags = int(alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
+        SizedSize = metrics.boundingRect(0, 0, 2000, 2000, flags, text()).size();
+        SizedText = text();
+        SizedFont = shown;
+        Sized = true;
+    }
+    return SizedSize.expandedTo(minimumSize());
+}
+
+QSize TTextLabel::sizeHint() const
+{
+    return IsPlainLine() ? TextSize() : QLabel::sizeHint();
+}
+
+QSize TTextLabel::minimumSizeHint() const
+{
+    return IsPlainLine() ? TextSize() : QLabel::minimumSizeHint();
+}
+
+void TTextLabel::paintEvent(QPaintEvent* event)
+{
+    // One line, left to right, at the left: drawn from the glyphs kept for it, where QLabel
+    // would have the style lay it out again. Anything else QLabel draws itself.
+    const QString shown = text();
+    const bool oneLine = !shown.contains(u'\n') && !shown.contains(u'\t') && !shown.contains(QChar::LineSeparator);
+    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    if (!IsPlainLine() || !oneLine || !isEnabled() || layoutDirection() != Qt::LeftToRight ||
+        shown.isRightToLeft() || (horizontal != Qt::AlignLeft && horizontal != Qt::AlignLeading)) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    if (Glyphs.text() != shown) {
+        Glyphs.setTextFormat(Qt::PlainText);
+        Glyphs.setText(shown);
+    }
+    // Laid out at its first paint, and again only for another font or scale.
+    const QRect area = contentsRect();
+    qreal top = area.top();
+    const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
+    if (vertical == Qt::AlignVCenter)
+        top += (area.height() - Glyphs.size().height()) / 2;
+    else if (vertical == Qt::AlignBottom)
+        top += area.height() - Glyphs.size().height();
+    painter.drawStaticText(QPointF(area.left(), top), Glyphs);
+}
