@@ -9,6 +9,11 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 // The file as the check of a cut-short picture reads it, a piece at a time.
@@ -43,10 +48,25 @@ private:
 };
 }  // namespace
 
+namespace {
+// A decode's and a board's pixel buffers are megabytes each. glibc serves them from mmap only
+// until the first such buffer is freed, then raises its threshold to that size and serves the
+// next from the heap, whose freed memory stays with the process: every load would then add
+// to the peak. A fixed threshold keeps them mapped, so each goes back whole when it is freed.
+void ReturnLargeBuffersToSystem()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, LargeBufferBytes); });
+#endif
+}
+}  // namespace
+
 TPictureFile::TPictureFile(const QString& fileName)
     : FileName(fileName)
     , File(fileName)
 {
+    ReturnLargeBuffersToSystem();
     const QFileInfo info(fileName);
     if (!info.exists()) {
         Fail(PictureFailure::NotFound, {}, SystemCode::FileNotFound);
