@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 #include <atomic>
-#include <mutex>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -56,8 +55,8 @@ namespace {
 void ReturnLargeBuffersToSystem()
 {
 #if defined(__GLIBC__)
-    static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, LargeBufferBytes); });
+    static const bool set = mallopt(M_MMAP_THRESHOLD, LargeBufferBytes) == 1;  // once, thread-safe
+    (void)set;
 #endif
 }
 }  // namespace
