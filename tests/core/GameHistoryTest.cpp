@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,43 @@ TEST(GameHistory, only_the_latest_replaced_games_keep_their_pictures)
     EXPECT_EQ(withPictures, MaxGamesWithPictures);
     EXPECT_TRUE(history.Entries.back().GameBefore->Pictures);
     EXPECT_FALSE(history.Entries.front().GameBefore->Pictures);
+}
+
+// As the window records them: the game between two replacements is the same object in the
+// earlier one's GameAfter (and GameLoaded, for a game load) and the later one's GameBefore.
+// Only the pictures of the latest replaced games and of the game on screen may stay alive.
+TEST(GameHistory, the_pictures_of_older_replaced_games_are_freed)
+{
+    for (const bool gameLoads : {false, true}) {
+        SCOPED_TRACE(gameLoads ? "game loads" : "picture loads");
+        TGameHistory history;
+        std::vector<std::weak_ptr<const TKeptPictures>> games;  // in the order they were shown
+        const auto newGame = [&games] {
+            auto game = std::make_shared<TKeptGame>();
+            auto pictures = std::make_shared<const TKeptPictures>();
+            games.push_back(pictures);
+            game->Pictures = std::move(pictures);
+            return game;
+        };
+        std::shared_ptr<TKeptGame> shown = newGame();
+        const size_t replacements = MaxGamesWithPictures + 4;
+        for (size_t i = 0; i < replacements; ++i) {
+            THistoryEntry entry = Entry(TChangeKind::NewGame);
+            entry.GameBefore = shown;
+            shown = newGame();
+            entry.GameAfter = shown;
+            if (gameLoads)
+                entry.GameLoaded = std::make_shared<TKeptGame>(*shown);
+            history.Record(std::move(entry));
+            history.Record(Entry(TChangeKind::Move));  // moves between the games count for nothing
+        }
+        shown.reset();  // what the window holds is the history's last GameAfter
+        ASSERT_EQ(games.size(), replacements + 1);
+        for (size_t i = 0; i < games.size(); ++i) {
+            const bool wanted = i + MaxGamesWithPictures + 1 >= games.size();
+            EXPECT_EQ(!games[i].expired(), wanted) << "game " << i;
+        }
+    }
 }
 
 TEST(GameHistory, a_game_file_holds_its_own_games_part_and_reads_it_back_whole)

@@ -147,12 +147,23 @@ void TGameHistory::Record(THistoryEntry entry)
     if (!replacement)
         return;  // a move costs the same with any length of history
     // The decoded pictures of the latest replaced games stay; older ones are decoded again.
-    size_t kept = 0;
+    // A game between two replacements is held by both: by the later one's GameBefore and by
+    // the earlier one's GameAfter (and GameLoaded), so both let go of it, or nothing is freed.
+    size_t newer = 0;  // replacements from the newest back to this one
     for (size_t i = Entries.size(); i-- > 0;) {
         THistoryEntry& older = Entries[i];
-        if (older.Change.Kind == TChangeKind::NewGame && older.GameBefore && older.GameBefore->Pictures &&
-            ++kept > MaxGamesWithPictures)
+        if (older.Change.Kind != TChangeKind::NewGame)
+            continue;
+        ++newer;
+        // GameBefore is the newer-th replaced game, GameAfter the one before it (0: on screen).
+        if (newer > MaxGamesWithPictures && older.GameBefore)
             older.GameBefore->Pictures.reset();
+        if (newer > MaxGamesWithPictures + 1) {
+            if (older.GameAfter)
+                older.GameAfter->Pictures.reset();
+            if (older.GameLoaded)
+                older.GameLoaded->Pictures.reset();
+        }
     }
 }
 

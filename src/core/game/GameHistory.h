@@ -90,8 +90,9 @@ struct TKeptGame {
     std::shared_ptr<const TGameRecord> Record;
 };
 
-// Kept pictures of at most this many replaced games; older ones are decoded again.
-inline constexpr size_t MaxGamesWithPictures = 8;
+// Kept pictures of at most this many replaced games; older ones are decoded again. About
+// 4.5 MB a game on a full-HD screen: four keep ten loads in a row within the memory budget.
+inline constexpr size_t MaxGamesWithPictures = 4;
 
 namespace GameHistoryText {
 inline constexpr const char* CannotReadHistory = "The undo history of the game cannot be read.";

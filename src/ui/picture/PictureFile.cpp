@@ -10,6 +10,10 @@
 
 #include <atomic>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 // The file as the check of a cut-short picture reads it, a piece at a time.
 class TFileBytes : public IPictureBytes {
@@ -43,10 +47,25 @@ private:
 };
 }  // namespace
 
+namespace {
+// A decode's and a board's pixel buffers are megabytes each. glibc serves them from mmap only
+// until the first such buffer is freed, then raises its threshold to that size and serves the
+// next from the heap, whose freed memory stays with the process: every load would then add
+// to the peak. A fixed threshold keeps them mapped, so each goes back whole when it is freed.
+void ReturnLargeBuffersToSystem()
+{
+#if defined(__GLIBC__)
+    static const bool set = mallopt(M_MMAP_THRESHOLD, LargeBufferBytes) == 1;  // once, thread-safe
+    (void)set;
+#endif
+}
+}  // namespace
+
 TPictureFile::TPictureFile(const QString& fileName)
     : FileName(fileName)
     , File(fileName)
 {
+    ReturnLargeBuffersToSystem();
     const QFileInfo info(fileName);
     if (!info.exists()) {
         Fail(PictureFailure::NotFound, {}, SystemCode::FileNotFound);

@@ -36,6 +36,8 @@ inline constexpr const char* CannotDecode = "The picture cannot be decoded.";
 inline constexpr int64_t MaxPicturePixels = int64_t{1} << 28;
 // What a decoder may allocate for one picture, in megabytes (16-bit colour at the pixel limit).
 inline constexpr int MaxDecodedMegabytes = 2048;
+// Blocks from this size up are mapped on their own and unmapped when freed (glibc).
+inline constexpr int LargeBufferBytes = 256 << 10;
 
 // What a load made of a file away from the window's thread: the picture decoded at one size,
 // or why it could not be, in the texts RaiseFailure raises on the window's thread.
