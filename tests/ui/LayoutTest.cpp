@@ -3,12 +3,16 @@
 
 #include "ui/game/CaptionRow.h"
 #include "ui/game/GameTexts.h"
+#include "ui/game/SolvedBanner.h"
+
+#include "core/math/Random.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 
@@ -173,4 +177,55 @@ TEST_F(UndoCountPlace, the_undo_count_meets_no_other_control_at_any_window_size)
     QCoreApplication::processEvents();
     LongestTexts(SolvedText);
     ExpectRoomOfItsOwn("smallest window");
+}
+
+// The window as small as a screen of 800 x 600 at scale 2 makes it: the board pane is narrower
+// than the banner, which must still show whole, over the board as far as it can.
+TEST_F(UndoCountPlace, the_solved_banner_shows_whole_in_a_window_too_small_for_it)
+{
+    const QRect workArea(0, 0, 400, 300);
+    form->ArrangeControlsIn(workArea);
+    form->FitIntoWorkArea(workArea);
+    QCoreApplication::processEvents();
+    LoadGradient(600, 900);
+    SeedRandom(5);
+    form->RandomizeMenuClick();
+    for (int r = 0; r < form->Board.ResultedRows; ++r)
+        for (int c = 0; c < form->Board.ResultedColumns; ++c)
+            for (int y = 0; y < form->Board.ResultedRows; ++y)
+                for (int x = 0; x < form->Board.ResultedColumns; ++x)
+                    if (!form->Board.IsPieceInPlace(c, r) && form->Board.Map[x][y].PieceColumn == c &&
+                        form->Board.Map[x][y].PieceRow == r) {
+                        PressOnBoard(x, y);
+                        DropOnBoard(c, r);
+                    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->Board.GetRemainingCount(), 0);
+    TSolvedBanner* banner = form->SolvedBanner;
+    ASSERT_TRUE(banner->isVisibleTo(form.get()));
+    ASSERT_LT(form->PuzzlePictureGroupBox->width(), banner->sizeHint().width()) << "the case needs a narrow board";
+
+    const auto inWindow = [this](const QWidget* widget) {
+        return QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
+    };
+    const QRect client = inWindow(form->ClientArea);
+    // Whole inside every control it lies on, so nothing of it is clipped.
+    for (const QWidget* holder = banner->parentWidget(); holder != form.get(); holder = holder->parentWidget())
+        EXPECT_TRUE(inWindow(holder).contains(inWindow(banner))) << holder->objectName().toStdString();
+    EXPECT_TRUE(client.contains(inWindow(banner)));
+    for (const QWidget* part : {static_cast<const QWidget*>(banner->HeadingLabel), static_cast<const QWidget*>(banner->ResultLabel),
+                                static_cast<const QWidget*>(banner->NewShuffleButton),
+                                static_cast<const QWidget*>(banner->BestResultsButton)}) {
+        EXPECT_TRUE(client.contains(inWindow(part))) << part->objectName().toStdString();
+        EXPECT_GE(part->width(), part->minimumSizeHint().width()) << part->objectName().toStdString();
+    }
+    // As near the board as the window allows: it reaches the board pane's right edge.
+    EXPECT_EQ(inWindow(banner).right(), inWindow(form->PuzzlePictureGroupBox).right() + 5);
+
+    // Grown again, the banner goes back over the board itself.
+    form->ArrangeControlsIn(QRect(0, 0, 1920, 1080));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(banner->parentWidget(), form->PuzzlePictureGroupBox);
+    EXPECT_TRUE(banner->isVisibleTo(form.get()));
+    EXPECT_TRUE(QRect(QPoint(0, 0), form->PuzzlePictureGroupBox->size()).contains(banner->geometry()));
 }
