@@ -2,7 +2,8 @@
 // and lintian, then installed for real with dpkg, the installed game started from its
 // launcher's command line under an X server of the test's own as a player without
 // privileges (so /usr is not writable for it), saved games handed to it closed and running,
-// its help launcher, and the purge that must leave nothing behind in /usr.
+// its help launcher, the purge that must leave nothing behind in /usr, and the player's best
+// results, which outlive removing, purging and installing the game again.
 //
 // Installing changes the machine: that part runs only as root, one run at a time (a lock
 // file), and never when a mosavel package was installed before the test began.
@@ -369,6 +370,126 @@ TEST(Package, installed_game_opens_saved_games_and_leaves_nothing_behind)
     }
     for (const char* folder : {"/usr/share/mosavel", "/usr/share/doc/mosavel", "/usr/share/mime/application/x-mosavel-game.xml"})
         EXPECT_FALSE(Exists(folder)) << folder;
+}
+
+namespace {
+// A saved game one move from solved: a board of three columns and two rows on the picture,
+// the pieces of cells 0 and 1 swapped.
+QByteArray OneMoveFromSolved(const QString& picture)
+{
+    QByteArray text = "[MosavelGame]\r\nColumnsCount=7\r\nRowsCount=7\r\nLightGrid=0\r\nPictureTitle=" + picture.toUtf8() +
+                      "\r\nResultedColumns=3\r\nResultedRows=2\r\nMovesCount=4\r\nWrongMoves=1\r\n\r\n[Map]\r\n";
+    const int pieces[] = {1, 0, 2, 3, 4, 5};
+    for (int n = 0; n < 6; ++n)
+        text += QString("C%1=%2\r\nR%1=%3\r\nFH%1=FALSE\r\nFV%1=FALSE\r\n").arg(n).arg(pieces[n] % 3).arg(pieces[n] / 3).toUtf8();
+    return text;
+}
+
+QString FileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The file's text once it holds the wanted line, or what it held at the deadline.
+QString WaitForLine(const QString& path, const QString& line, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QString text;
+    do {
+        text = FileText(path);
+        if (text.split(QRegularExpression("\r?\n")).contains(line))
+            return text;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return text;
+}
+}  // namespace
+
+// Best results are the player's: kept in the player's data folder, which dpkg never touches,
+// so that removing, purging and installing the game again finds them and goes on counting.
+TEST(Package, best_results_survive_removing_purging_and_installing_again)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "installing the package into this machine needs root";
+    const QString package = PackagePath();
+    ASSERT_FALSE(package.isEmpty()) << "no package in " MOSAVEL_PACKAGE_DIR "; make package builds it";
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+        if (FindProgram(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    const char* const lockFolder = QFileInfo("/run/lock").isDir() ? "/run/lock" : "/tmp";
+    const int lock =
+        open((std::string(lockFolder) + "/mosavel-package-test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    struct Unlock {
+        int descriptor;
+        ~Unlock() { close(descriptor); }
+    } unlock{lock};
+    if (IsInstalled())
+        GTEST_SKIP() << "a mosavel package is installed on this machine; the test leaves it alone";
+    struct Purge {
+        ~Purge()
+        {
+            if (IsInstalled())
+                Dpkg({"--purge", "mosavel"});
+        }
+    } purgeOnFailure;
+
+    PlayerHome home;
+    ASSERT_TRUE(home.Problem.isEmpty()) << home.Problem.toStdString();
+    const QString game = home.Path("Nearly solved.mvg");
+    ASSERT_TRUE(home.WriteFile("Nearly solved.mvg", OneMoveFromSolved("/usr/share/mosavel/Pictures/Sunset.jpg")));
+    const QString results = home.Path(".local/share/Mosavel/BestResults.ini");
+    TVirtualDisplay display;
+    ASSERT_TRUE(display.Start()) << display.Failure().toStdString();
+    const QString shots = QDir(MOSAVEL_PACKAGE_SHOTS).absolutePath();
+    QDir().mkpath(shots);
+    TDesktop desktop(display.Name(), display.ToolEnvironment(), shots);
+
+    // Installed, the saved game opened and solved from the keyboard by its last move: the
+    // cursor starts on cell 0, whose piece belongs on cell 1.
+    const auto installAndSolve = [&](const QString& shot, const QString& gamesLine) {
+        const TToolResult installed = Dpkg({"-i", package});
+        ASSERT_TRUE(installed.Ok()) << installed.Output.toStdString() << installed.Errors.toStdString();
+        PlayerRun run(ExecLine("[Desktop Entry]", game), home.Environment(display.Name()), home.Path());
+        ASSERT_TRUE(run.Running()) << run.Output().toStdString();
+        const auto window = desktop.WaitForWindow("Mosavel - " + QRegularExpression::escape(game), StartTimeoutMs);
+        ASSERT_TRUE(window) << "no game window; output: " << run.Output().toStdString();
+        const QDeadlineTimer shown(StartTimeoutMs);
+        while (ColoursIn(desktop.Screenshot(shot + "-loaded"), desktop.WindowGeometry(*window)) <= 1000 &&
+               !shown.hasExpired())
+            QThread::msleep(200);
+        ASSERT_TRUE(desktop.Focus(*window));
+        for (const char* key : {"Return", "Right", "Return"})
+            ASSERT_TRUE(desktop.Key(key));
+        const QString text = WaitForLine(results, gamesLine, StartTimeoutMs);
+        desktop.Screenshot(shot + "-solved");
+        ASSERT_TRUE(text.split(QRegularExpression("\r?\n")).contains(gamesLine))
+            << "no result written; the file holds:\n" << text.toStdString() << "output: " << run.Output().toStdString();
+    };
+
+    installAndSolve("results-first", "Games=1");
+    const QString first = FileText(results);
+    // The same board of the same picture: one record.
+    EXPECT_EQ(first.count("Picture="), 1) << first.toStdString();
+    EXPECT_TRUE(first.contains("Columns=3") && first.contains("Rows=2")) << first.toStdString();
+
+    const TToolResult removed = Dpkg({"--remove", "mosavel"});
+    ASSERT_TRUE(removed.Ok()) << removed.Errors.toStdString();
+    EXPECT_EQ(FileText(results), first) << "removing the game changed the player's results";
+    const TToolResult purged = Dpkg({"--purge", "mosavel"});
+    ASSERT_TRUE(purged.Ok()) << purged.Errors.toStdString();
+    ASSERT_FALSE(IsInstalled());
+    EXPECT_EQ(FileText(results), first) << "purging the game changed the player's results";
+
+    // Installed again, the game reads the record and counts the next game into it: a record
+    // it could not read would have been set aside and started anew at one game.
+    installAndSolve("results-again", "Games=2");
+    const QString again = FileText(results);
+    EXPECT_EQ(again.count("Picture="), 1) << again.toStdString();
+    EXPECT_EQ(QDir(home.Path(".local/share/Mosavel")).entryList({"BestResults*"}, QDir::Files).size(), 1)
+        << "a results file was set aside";
 }
 
 int main(int argc, char** argv)

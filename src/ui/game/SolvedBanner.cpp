@@ -2,10 +2,13 @@
 
 #include "core/results/PlayClock.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QString ResultText(const TGameResult& result)
 {
@@ -16,7 +19,7 @@ QString ResultText(const TGameResult& result)
         .arg(result.Undos);
 }
 
-TSolvedBanner::TSolvedBanner(QWidget* parent) : QFrame(parent)
+TSolvedBanner::TSolvedBanner(QWidget* parent) : QFrame(parent), Home(parent)
 {
     setObjectName("SolvedBanner");
     setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -63,6 +66,8 @@ TSolvedBanner::TSolvedBanner(QWidget* parent) : QFrame(parent)
     layout->addLayout(buttons);
     setAccessibleName("Puzzle solved");
     hide();
+    // A window resized while the banner shows: it follows, and stays whole.
+    Home->installEventFilter(this);
 }
 
 void TSolvedBanner::ShowResult(const TGameResult& result, bool newBest, const QRect& over)
@@ -70,10 +75,37 @@ void TSolvedBanner::ShowResult(const TGameResult& result, bool newBest, const QR
     ResultLabel->setText(ResultText(result));
     NewBestLabel->setVisible(newBest);
     setAccessibleDescription(ResultLabel->text() + (newBest ? ". " + NewBestLabel->text() : QString()));
+    Over = over;
     adjustSize();
-    QRect placed(QPoint(0, 0), sizeHint().expandedTo(minimumSizeHint()));
-    placed.moveCenter(over.center());
-    setGeometry(placed);
+    Place();
     show();
+    raise();
+}
+
+bool TSolvedBanner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Home && event->type() == QEvent::Resize && isVisible())
+        Place();
+    return false;
+}
+
+void TSolvedBanner::Place()
+{
+    const QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+    // A board pane narrower than the banner (a small window, a large scale) would cut it off.
+    QWidget* holder = Home;
+    while ((holder->width() < wanted.width() || holder->height() < wanted.height()) && holder->parentWidget() &&
+           !holder->parentWidget()->isWindow())
+        holder = holder->parentWidget();
+    if (parentWidget() != holder) {
+        const bool shown = isVisible();
+        setParent(holder);
+        setVisible(shown);
+    }
+    QRect placed(QPoint(0, 0), wanted.boundedTo(holder->size()));
+    placed.moveCenter(QRect(Home->mapTo(holder, Over.topLeft()), Over.size()).center());
+    placed.moveLeft(std::clamp(placed.left(), 0, holder->width() - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), 0, holder->height() - placed.height()));
+    setGeometry(placed);
     raise();
 }

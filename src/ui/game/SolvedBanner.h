@@ -21,7 +21,9 @@ class TSolvedBanner : public QFrame {
 public:
     explicit TSolvedBanner(QWidget* parent);
 
-    // Shows the result centred over the area (in the parent's coordinates).
+    // Shows the result centred over the area (in the parent's coordinates). Where the parent
+    // is too small for the banner, it is shown over the nearest enclosing control that holds
+    // it (up to the window's client area), moved inside it, so that it is never cut off.
     void ShowResult(const TGameResult& result, bool newBest, const QRect& over);
 
     QLabel* HeadingLabel = nullptr;
@@ -29,6 +31,14 @@ public:
     QLabel* NewBestLabel = nullptr;  // "A new best for this picture and board."
     QPushButton* NewShuffleButton = nullptr;
     QPushButton* BestResultsButton = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Place();
+    QWidget* Home;  // the parent it was made for; the area shown over is in its coordinates
+    QRect Over;
 };
 
 // "Time 3:25 · 42 moves · 3 wrong moves · 0 undos"

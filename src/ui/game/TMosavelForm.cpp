@@ -8,6 +8,7 @@
 #include "platform/Program.h"
 #include "core/game/GameFileKeys.h"
 #include "ui/controls/TextLabel.h"
+#include "ui/game/CaptionRow.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/picture/PictureExtensions.h"
@@ -161,11 +162,14 @@ void TMosavelForm::CreateControls()
     MovesCountLabel = NewLabel(MainPanel, "MovesCountLabel", 10, 110);
     WrongMovesLabel = NewLabel(MainPanel, "WrongMovesLabel", 10, 130);
     RemainingCountLabel = NewLabel(MainPanel, "RemainingCountLabel", 10, 150);
-    UndoCountLabel = NewLabel(MainPanel, "UndoCountLabel", 10, 161);
     connect(AllowFlipCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
     connect(LightGridCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
 
     OriginalPictureGroupBox = NewGroupBox(ClientArea, "OriginalPictureGroupBox", "Original picture", {5, 185, 320, 330});
+    // Beyond the design: every row of the panel is taken, so the undo count has the free part
+    // of the original picture's caption row, which is there at every window size.
+    UndoCountLabel = NewLabel(OriginalPictureGroupBox, "UndoCountLabel", 0, 0);
+    new TCaptionRowPlace(OriginalPictureGroupBox, UndoCountLabel);
     PuzzlePictureGroupBox = NewGroupBox(ClientArea, "PuzzlePictureGroupBox", "Puzzle picture", {330, 0, 425, 515});
     OriginalPictureImage = NewImage(OriginalPictureGroupBox, "OriginalPictureImage", {5, 20, 310, 305});
     PuzzlePictureImage = NewImage(PuzzlePictureGroupBox, "PuzzlePictureImage", {5, 20, 415, 490});

@@ -77,7 +77,7 @@ public:
     QLabel* MovesCountLabel = nullptr;
     QLabel* WrongMovesLabel = nullptr;
     QLabel* RemainingCountLabel = nullptr;
-    QLabel* UndoCountLabel = nullptr;  // beyond the design: under the other counters
+    QLabel* UndoCountLabel = nullptr;  // beyond the design: in the original picture's caption row
     QGroupBox* OriginalPictureGroupBox = nullptr;
     TBitmapImage* OriginalPictureImage = nullptr;
     QGroupBox* PuzzlePictureGroupBox = nullptr;
