@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 using namespace GameWindowTest;
 
@@ -65,6 +66,31 @@ TEST_F(SolvedMoment, the_last_piece_shows_the_picture_without_its_grid_and_the_b
     EXPECT_EQ(form->RemainingCountLabel->text().toStdString(), SolvedText);
     EXPECT_EQ(form->TipsLabel->text().toStdString(), StartTip);
     EXPECT_TRUE(form->PlayClock.Stopped());
+}
+
+TEST_F(SolvedMoment, a_solved_board_fitted_anew_to_a_new_window_size_stays_whole_under_its_banner)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Shuffle();
+    Solve();
+    ASSERT_TRUE(form->SolvedBanner->isVisibleTo(form.get()));
+    const QSize boardBefore = form->PuzzlePictureImage->size();
+
+    form->resize(form->width() * 3 / 4, form->height() * 3 / 4);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->RefitPending(), 10000);
+    ASSERT_NE(form->PuzzlePictureImage->size(), boardBefore) << "the board was not fitted anew";
+    EXPECT_EQ(BoardPixels(), BackupPixels()) << "the grid came back with the re-fit";
+    EXPECT_TRUE(form->SolvedBanner->isVisibleTo(form.get()));
+    // Centred over the board as it is now, where the board holds it.
+    const QRect board(form->PuzzlePictureImage->mapTo(form.get(), QPoint(0, 0)), form->PuzzlePictureImage->size());
+    const QRect banner(form->SolvedBanner->mapTo(form.get(), QPoint(0, 0)), form->SolvedBanner->size());
+    if (board.width() >= banner.width() && board.height() >= banner.height())
+        EXPECT_LE((board.center() - banner.center()).manhattanLength(), 2)
+            << "banner at " << banner.center().x() << "," << banner.center().y() << ", board centre "
+            << board.center().x() << "," << board.center().y();
+    else
+        EXPECT_TRUE(board.contains(banner.center()));
 }
 
 TEST_F(SolvedMoment, new_shuffle_hides_the_banner_and_starts_a_new_game)

@@ -139,13 +139,18 @@ void TMosavelForm::FollowMoves(int32_t remaining)
     ShowPlayTime();
 }
 
+void TMosavelForm::ShowWholePicture()
+{
+    // The whole picture, without its grid.
+    const TRect whole{0, 0, PuzzlePictureImage->width(), PuzzlePictureImage->height()};
+    PuzzlePictureImage->CopyRect(whole, *BackupPictureImage, whole);
+}
+
 void TMosavelForm::ShowSolvedMoment()
 {
     if (!ImagesVisible() || Board.GetRemainingCount() != 0)
         return;
-    // The whole picture, without its grid.
-    const TRect whole{0, 0, PuzzlePictureImage->width(), PuzzlePictureImage->height()};
-    PuzzlePictureImage->CopyRect(whole, *BackupPictureImage, whole);
+    ShowWholePicture();
     CarryingPiece = false;
     CellCursor->hide();
     TGameResult result;

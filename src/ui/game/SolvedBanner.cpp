@@ -82,6 +82,13 @@ void TSolvedBanner::ShowResult(const TGameResult& result, bool newBest, const QR
     raise();
 }
 
+void TSolvedBanner::FollowArea(const QRect& over)
+{
+    Over = over;
+    if (isVisible())
+        Place();
+}
+
 bool TSolvedBanner::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Home && event->type() == QEvent::Resize && isVisible())

@@ -25,6 +25,8 @@ public:
     // is too small for the banner, it is shown over the nearest enclosing control that holds
     // it (up to the window's client area), moved inside it, so that it is never cut off.
     void ShowResult(const TGameResult& result, bool newBest, const QRect& over);
+    // The area moved or changed its size (the board fitted anew): a banner shown follows it.
+    void FollowArea(const QRect& over);
 
     QLabel* HeadingLabel = nullptr;
     QLabel* ResultLabel = nullptr;

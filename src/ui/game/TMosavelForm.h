@@ -197,6 +197,7 @@ public:
     // The banner over the board once the last piece has landed; hidden at other times.
     class TSolvedBanner* SolvedBanner = nullptr;
     void ShowSolvedMoment();
+    void ShowWholePicture();
     // How many undos the game has made.
     int32_t UndoCount() const { return History.UndoCount; }
     // The best results of this player, read at their first need from the games' folder.

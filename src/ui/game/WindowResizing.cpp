@@ -4,6 +4,7 @@
 #include "ui/game/TMosavelForm.h"
 
 #include "core/error/Protocol.h"
+#include "ui/game/SolvedBanner.h"
 
 #include <QAction>
 #include <QEvent>
@@ -136,5 +137,10 @@ void TMosavelForm::RefitPicture()
         }
         DrawAllPieces();
         DrawGrids();
+        // A solved board fitted anew stays as the solved moment showed it.
+        if (SolvedBanner->isVisible() && Board.GetRemainingCount() == 0) {
+            ShowWholePicture();
+            SolvedBanner->FollowArea(PuzzlePictureImage->geometry());
+        }
     });
 }
