@@ -228,28 +228,41 @@ TEST(Package, passes_the_desktop_validators_and_lintian)
     EXPECT_TRUE(QFile::exists(unpacked.filePath("usr/share/icons/hicolor/scalable/mimetypes/application-x-mosavel-game.svg")));
 }
 
-TEST(Package, installed_game_opens_saved_games_and_leaves_nothing_behind)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "installing the package into this machine needs root";
-    const QString package = PackagePath();
-    ASSERT_FALSE(package.isEmpty()) << "no package in " MOSAVEL_PACKAGE_DIR "; make package builds it";
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-        if (FindProgram(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+namespace {
+// Tests that install the package into this machine: as root, with the package built and an X
+// server to play on; one run at a time on this machine, and never over a package the machine had.
+class InstalledPackage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "installing the package into this machine needs root";
+        package = PackagePath();
+        ASSERT_FALSE(package.isEmpty()) << "no package in " MOSAVEL_PACKAGE_DIR "; make package builds it";
+        for (const char* tool : {"Xvfb", "xdotool", "import"})
+            if (FindProgram(tool).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        const char* const lockFolder = QFileInfo("/run/lock").isDir() ? "/run/lock" : "/tmp";
+        lock = open((std::string(lockFolder) + "/mosavel-package-test.lock").c_str(),
+                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
+        if (IsInstalled())
+            GTEST_SKIP() << "a mosavel package is installed on this machine; the test leaves it alone";
+    }
+    void TearDown() override
+    {
+        if (lock >= 0)
+            close(lock);
+    }
 
-    // One run at a time on this machine, and never over a package the machine had.
-    const char* const lockFolder = QFileInfo("/run/lock").isDir() ? "/run/lock" : "/tmp";
-    const int lock =
-        open((std::string(lockFolder) + "/mosavel-package-test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
-    struct Unlock {
-        int descriptor;
-        ~Unlock() { close(descriptor); }
-    } unlock{lock};
-    if (IsInstalled())
-        GTEST_SKIP() << "a mosavel package is installed on this machine; the test leaves it alone";
+    QString package;
+    int lock = -1;
+};
+}  // namespace
+
+TEST_F(InstalledPackage, installed_game_opens_saved_games_and_leaves_nothing_behind)
+{
 
     const TToolResult installed = Dpkg({"-i", package});
     ASSERT_TRUE(installed.Ok()) << installed.Output.toStdString() << installed.Errors.toStdString();
@@ -408,26 +421,8 @@ QString WaitForLine(const QString& path, const QString& line, int timeoutMs)
 
 // Best results are the player's: kept in the player's data folder, which dpkg never touches,
 // so that removing, purging and installing the game again finds them and goes on counting.
-TEST(Package, best_results_survive_removing_purging_and_installing_again)
+TEST_F(InstalledPackage, best_results_survive_removing_purging_and_installing_again)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "installing the package into this machine needs root";
-    const QString package = PackagePath();
-    ASSERT_FALSE(package.isEmpty()) << "no package in " MOSAVEL_PACKAGE_DIR "; make package builds it";
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-        if (FindProgram(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-    const char* const lockFolder = QFileInfo("/run/lock").isDir() ? "/run/lock" : "/tmp";
-    const int lock =
-        open((std::string(lockFolder) + "/mosavel-package-test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
-    struct Unlock {
-        int descriptor;
-        ~Unlock() { close(descriptor); }
-    } unlock{lock};
-    if (IsInstalled())
-        GTEST_SKIP() << "a mosavel package is installed on this machine; the test leaves it alone";
     struct Purge {
         ~Purge()
         {

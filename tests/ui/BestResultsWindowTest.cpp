@@ -39,20 +39,10 @@ protected:
         form->LoadGameFromPicture(picture);
         SeedRandom(21);
         form->RandomizeMenuClick();
-        bool first = true;
-        for (int r = 0; r < form->Board.ResultedRows; ++r)
-            for (int c = 0; c < form->Board.ResultedColumns; ++c)
-                for (int y = 0; y < form->Board.ResultedRows; ++y)
-                    for (int x = 0; x < form->Board.ResultedColumns; ++x)
-                        if (!form->Board.IsPieceInPlace(c, r) && form->Board.Map[x][y].PieceColumn == c &&
-                            form->Board.Map[x][y].PieceRow == r) {
-                            if (!first && form->Board.GetRemainingCount() <= 2)
-                                form->PlayClock.Resume(milliseconds);  // the time up to the last move
-                            first = false;
-                            PressOnBoard(x, y);
-                            DropOnBoard(c, r);
-                        }
-        QCoreApplication::processEvents();
+        DropEveryPieceHome([&](int drop, int remaining) {
+            if (drop > 0 && remaining <= 2)
+                form->PlayClock.Resume(milliseconds);  // the time up to the last move
+        });
         ASSERT_EQ(form->Board.GetRemainingCount(), 0);
     }
 

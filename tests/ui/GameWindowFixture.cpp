@@ -139,4 +139,26 @@ void GameWindow::DropOnBoard(int column, int row)
     form->PuzzlePictureImageDragDrop(form->PuzzlePictureImage, centre.x(), centre.y());
 }
 
+int GameWindow::DropEveryPieceHome(const std::function<void(int drop, int remaining)>& beforeDrop)
+{
+    int drops = 0;
+    for (int r = 0; r < form->Board.ResultedRows; ++r)
+        for (int c = 0; c < form->Board.ResultedColumns; ++c) {
+            if (form->Board.IsPieceInPlace(c, r))
+                continue;
+            for (int y = 0; y < form->Board.ResultedRows; ++y)
+                for (int x = 0; x < form->Board.ResultedColumns; ++x)
+                    if (form->Board.Map[x][y].PieceColumn == c && form->Board.Map[x][y].PieceRow == r &&
+                        !(x == c && y == r)) {
+                        if (beforeDrop)
+                            beforeDrop(drops, form->Board.GetRemainingCount());
+                        PressOnBoard(x, y);
+                        DropOnBoard(c, r);
+                        ++drops;
+                    }
+        }
+    QCoreApplication::processEvents();
+    return drops;
+}
+
 }  // namespace GameWindowTest

@@ -68,6 +68,10 @@ protected:
     // itself is added).
     void PressOnBoard(int column, int row, TShiftState keys = {});
     void DropOnBoard(int column, int row);
+    // Drags every piece onto its own cell, cell by cell, as the pointer does, then lets the
+    // event loop run; `beforeDrop`, when given, runs before each drop with the drop's number
+    // (from 0) and the pieces still out of place. Gives the number of drops.
+    int DropEveryPieceHome(const std::function<void(int drop, int remaining)>& beforeDrop = {});
 
     QTemporaryDir folder;
     ScriptedDialogs dialogs;

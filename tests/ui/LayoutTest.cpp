@@ -190,16 +190,7 @@ TEST_F(UndoCountPlace, the_solved_banner_shows_whole_in_a_window_too_small_for_i
     LoadGradient(600, 900);
     SeedRandom(5);
     form->RandomizeMenuClick();
-    for (int r = 0; r < form->Board.ResultedRows; ++r)
-        for (int c = 0; c < form->Board.ResultedColumns; ++c)
-            for (int y = 0; y < form->Board.ResultedRows; ++y)
-                for (int x = 0; x < form->Board.ResultedColumns; ++x)
-                    if (!form->Board.IsPieceInPlace(c, r) && form->Board.Map[x][y].PieceColumn == c &&
-                        form->Board.Map[x][y].PieceRow == r) {
-                        PressOnBoard(x, y);
-                        DropOnBoard(c, r);
-                    }
-    QCoreApplication::processEvents();
+    DropEveryPieceHome();
     ASSERT_EQ(form->Board.GetRemainingCount(), 0);
     TSolvedBanner* banner = form->SolvedBanner;
     ASSERT_TRUE(banner->isVisibleTo(form.get()));

@@ -24,26 +24,8 @@ protected:
         form->RandomizeMenuClick();
     }
 
-    // Drops every piece on its own cell, as the pointer does; the last drop solves.
-    int Solve()
-    {
-        int drops = 0;
-        for (int r = 0; r < form->Board.ResultedRows; ++r)
-            for (int c = 0; c < form->Board.ResultedColumns; ++c) {
-                if (form->Board.IsPieceInPlace(c, r))
-                    continue;
-                for (int y = 0; y < form->Board.ResultedRows; ++y)
-                    for (int x = 0; x < form->Board.ResultedColumns; ++x)
-                        if (form->Board.Map[x][y].PieceColumn == c && form->Board.Map[x][y].PieceRow == r &&
-                            !(x == c && y == r)) {
-                            PressOnBoard(x, y);
-                            DropOnBoard(c, r);
-                            ++drops;
-                        }
-            }
-        QCoreApplication::processEvents();
-        return drops;
-    }
+    // The last drop solves.
+    int Solve() { return DropEveryPieceHome(); }
 };
 
 TEST_F(SolvedMoment, the_last_piece_shows_the_picture_without_its_grid_and_the_banner)
