@@ -230,7 +230,8 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("Board/Randomize", Randomize)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Board/Move", Move)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Board/Resize", Resize)->Unit(benchmark::kMillisecond);
+    // Each step is a decode: more of them than the default time holds, for a steadier ratio.
+    benchmark::RegisterBenchmark("Board/Resize", Resize)->MinTime(2)->Unit(benchmark::kMillisecond);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
