@@ -14,16 +14,20 @@
 //                                 two frames repainted, the counters updated) and the event
 //                                 loop's paint, against the reference's bare copy of the same
 //                                 two pieces, painted
-// The board rows time the two in turn in one loop, each on its own (counters OursSeconds and
-// ReferenceSeconds), so that each step is set against one made in the same state of the
-// machine; the one that goes first changes every iteration.
+//   Board/Resize                  the window resized with a 24 MP photograph on the board, to
+//                                 the re-fitted, painted board (at most one decode), against
+//                                 the photograph decoded at the board's new size
+// The board rows (support/BoardRows.h) time the two in turn in one loop, each on its own
+// (counters OursSeconds and ReferenceSeconds), so that each step is set against one made in
+// the same state of the machine; the one that goes first changes every iteration.
 #include "platform/FileReplacement.h"
 #include "support/BenchPictures.h"
+#include "support/BoardRows.h"
 #include "support/GameWindow.h"
 #include "support/ReferenceBoard.h"
 
-#include "core/error/Err.h"
 #include "ui/game/TMosavelForm.h"
+#include "ui/picture/PictureFile.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -31,28 +35,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace {
 std::optional<TBenchGameWindow> Window;
 std::map<TBenchPicture, QSize> BoardSizes;
 
-// False, with the benchmark marked failed, when the load raised.
 bool LoadPictureAsNewGame(benchmark::State* state, const QString& file)
 {
-    TMosavelForm& form = Window->Form();
-    form.Board.Modified = false;  // no save question between loads
-    try {
-        form.LoadPicture(file.toStdString(), true);
-    } catch (const TRaisedErr&) {
-        if (state)
-            state->SkipWithError(Err.Description.c_str());
-        return false;
-    }
-    Window->Settle();
-    return true;
+    return Window->LoadAsNewGame(state, file);
 }
 
 void LoadIntoBoard(benchmark::State& state, TBenchPicture picture)
@@ -100,105 +93,111 @@ void DecodeAtBoardSize(benchmark::State& state, TBenchPicture picture)
     }
 }
 
-void LoadBoardPicture(benchmark::State& state)
-{
-    if (!LoadPictureAsNewGame(&state, BenchPicturePath(TBenchPicture::Board6x5)))
-        return;
-    TMosavelForm& form = Window->Form();
-    form.RandomizeMenuClick();
-    state.counters["Columns"] = form.Board.ResultedColumns;
-    state.counters["Rows"] = form.Board.ResultedRows;
-}
-
-// Times `ours` and `reference` in turn, each with the event loop's paint after it, and checks
-// that both painted every time; `afterBoth`, untimed, follows each pair.
-void Paired(benchmark::State& state, TPaintCounter& oursPainted, const std::function<void()>& ours,
-            const TReferenceBoard& reference, const std::function<void()>& referenceStep,
-            const std::function<void()>& afterBoth = [] {})
-{
-    using Clock = std::chrono::steady_clock;
-    const int oursBefore = oursPainted.Paints;
-    const int referenceBefore = reference.Paints();
-    double oursSeconds = 0, referenceSeconds = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        const auto timed = [](const std::function<void()>& step) {
-            const Clock::time_point start = Clock::now();
-            step();
-            PaintAsEventLoop();
-            return std::chrono::duration<double>(Clock::now() - start).count();
-        };
-        if (oursFirst) {
-            oursSeconds += timed(ours);
-            referenceSeconds += timed(referenceStep);
-        } else {
-            referenceSeconds += timed(referenceStep);
-            oursSeconds += timed(ours);
-        }
-        oursFirst = !oursFirst;
-        afterBoth();
-    }
-    const auto iterations = static_cast<int>(state.iterations());
-    if (oursPainted.Paints - oursBefore < iterations || reference.Paints() - referenceBefore < iterations)
-        state.SkipWithError("a step was not painted by the event loop");
-    state.counters["OursSeconds"] = benchmark::Counter(oursSeconds, benchmark::Counter::kAvgIterations);
-    state.counters["ReferenceSeconds"] = benchmark::Counter(referenceSeconds, benchmark::Counter::kAvgIterations);
-}
-
 void Randomize(benchmark::State& state)
 {
-    LoadBoardPicture(state);
-    TMosavelForm& form = Window->Form();
-    TPaintCounter painted(form.PuzzlePictureImage);
-    TReferenceBoard reference(form);
-    Paired(
-        state, painted, [&] { form.RandomizeMenuClick(); }, reference,
-        [&] { reference.CopyAllPieces(form); });
-}
-
-// Two cells whose pieces belong to neither of them, so that swapping them and back keeps both
-// out of place and both moves allowed.
-std::pair<QPoint, QPoint> CellsToSwap(const TMosavelForm& form)
-{
-    const TPieceMap& board = form.Board;
-    auto homeOf = [&](QPoint cell) {
-        const TMapCell& content = board.Map[cell.x()][cell.y()];
-        return QPoint(content.PieceColumn, content.PieceRow);
-    };
-    for (int a = 0; a < board.ResultedColumns * board.ResultedRows; ++a)
-        for (int b = a + 1; b < board.ResultedColumns * board.ResultedRows; ++b) {
-            const QPoint first(a % board.ResultedColumns, a / board.ResultedColumns);
-            const QPoint second(b % board.ResultedColumns, b / board.ResultedColumns);
-            if (homeOf(first) != first && homeOf(second) != second && homeOf(first) != second &&
-                homeOf(second) != first)
-                return {first, second};
-        }
-    return {QPoint(-1, -1), QPoint(-1, -1)};
+    RandomizeRow(state, *Window);
 }
 
 void Move(benchmark::State& state)
 {
-    LoadBoardPicture(state);
+    MoveRow(state, *Window);
+}
+
+// One resize of the window with the picture on the board, from the resize to the re-fitted
+// board painted by the event loop. The game re-fits once the size has stopped changing (RefitDelay); that wait
+// is not the game's work, so the step calls RefitPicture as soon as the resize has started the
+// wait, instead of waiting it out. The reference decodes the same picture at the board's new
+// size. Both are timed in turn, the one first changing every iteration; the sizes alternate
+// between the designed one and three quarters of it.
+void Resize(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const QString file = BenchPicturePath(TBenchPicture::Jpeg24);
+    if (!Window->LoadAsNewGame(&state, file))
+        return;
     TMosavelForm& form = Window->Form();
-    auto [from, to] = CellsToSwap(form);
-    if (from.x() < 0) {
-        state.SkipWithError("no two cells to swap");
+    form.RandomizeMenuClick();
+    Window->Settle();
+    const QSize designed = form.size();
+    const QSize sizes[] = {designed * 3 / 4, designed};
+    std::map<int, QSize> boardAt;  // the board's device size after a resize to sizes[i]
+    std::string failure;
+    int mostDecodes = 0;
+
+    const auto resizeAndRefit = [&](const QSize& size) {
+        const int decodesBefore = TPictureFile::DecodesRun();
+        const QSize boardBefore = form.PuzzlePictureImage->Picture().size();
+        const Clock::time_point start = Clock::now();
+        form.resize(size);
+        // The client area follows through the event loop; its resize starts the wait.
+        const Clock::time_point deadline = start + std::chrono::seconds(5);
+        while (!form.RefitPending() && Clock::now() < deadline)
+            QCoreApplication::processEvents();
+        if (!form.RefitPending()) {
+            failure = "the resize asked for no re-fit";
+            return 0.0;
+        }
+        form.RefitPicture();
+        // The re-fit shows the pictures in new controls: the paint to see is the new board's.
+        TPaintCounter painted(form.PuzzlePictureImage);
+        PaintAsEventLoop();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (painted.Paints == 0)
+            failure = "the re-fitted board was not painted by the event loop";
+        const int decodes = TPictureFile::DecodesRun() - decodesBefore;
+        mostDecodes = std::max(mostDecodes, decodes);
+        if (decodes > 1)
+            failure = "the resize ran " + std::to_string(decodes) + " decodes";
+        else if (failure.empty() && form.PuzzlePictureImage->Picture().size() == boardBefore)
+            failure = "the board was not fitted anew";
+        return seconds;
+    };
+    const auto decodeAt = [&](const QSize& size) {
+        const Clock::time_point start = Clock::now();
+        QImageReader reader(file);
+        reader.setScaledSize(size);
+        const QImage image = reader.read();
+        if (image.isNull())
+            failure = "decode failed";
+        benchmark::DoNotOptimize(image.constBits());
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+
+    // Once to each size first, untimed: the board's size there is the reference's target.
+    for (int i = 0; i < 2; ++i) {
+        resizeAndRefit(sizes[i]);
+        boardAt[i] = form.PuzzlePictureImage->Picture().size();
+    }
+    double oursSeconds = 0, referenceSeconds = 0;
+    int next = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (!failure.empty())
+            break;
+        if (oursFirst) {
+            oursSeconds += resizeAndRefit(sizes[next]);
+            referenceSeconds += decodeAt(boardAt[next]);
+        } else {
+            referenceSeconds += decodeAt(boardAt[next]);
+            oursSeconds += resizeAndRefit(sizes[next]);
+        }
+        if (failure.empty() && form.PuzzlePictureImage->Picture().size() != boardAt[next])
+            failure = "the board took another size than the first time";
+        oursFirst = !oursFirst;
+        next = 1 - next;
+    }
+    // The other rows expect the designed size.
+    if (form.size() != designed)
+        resizeAndRefit(designed);
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
         return;
     }
-    TPaintCounter painted(form.PuzzlePictureImage);
-    TReferenceBoard reference(form);
-    reference.CopyAllPieces(form);
-    PaintAsEventLoop();
-    const auto drop = [&] {
-        form.Board.DragColumn = from.x();
-        form.Board.DragRow = from.y();
-        form.PuzzlePictureImageDragDrop(form.PuzzlePictureImage, to.x() * form.PieceWidth + 1,
-                                        to.y() * form.PieceHeight + 1);
-    };
-    // The reference copies the two pieces the drop exchanges, so both boards stay alike.
-    Paired(
-        state, painted, drop, reference, [&] { reference.CopyTwoPieces(form, from, to); },
-        [&] { std::swap(from, to); });
+    state.counters["OursSeconds"] = benchmark::Counter(oursSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["ReferenceSeconds"] = benchmark::Counter(referenceSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["MostDecodes"] = mostDecodes;
+    state.counters["SmallBoardWidth"] = boardAt[0].width();
+    state.counters["LargeBoardWidth"] = boardAt[1].width();
 }
 
 constexpr TBenchPicture Photos[] = {TBenchPicture::Jpeg24, TBenchPicture::Jpeg96, TBenchPicture::Png24,
@@ -231,6 +230,8 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("Board/Randomize", Randomize)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Board/Move", Move)->Unit(benchmark::kMicrosecond);
+    // Each step is a decode: more of them than the default time holds, for a steadier ratio.
+    benchmark::RegisterBenchmark("Board/Resize", Resize)->MinTime(2)->Unit(benchmark::kMillisecond);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -19,12 +19,14 @@ std::string BenchInputFolder()
     return folder.string() + "/";
 }
 
-std::string FullScreenPlatform()
+std::string FullScreenPlatform(int scale)
 {
-    const std::string config = BenchInputFolder() + "screen-1920x1080.json";
+    const std::string width = std::to_string(1920 * scale), height = std::to_string(1080 * scale);
+    const std::string config = BenchInputFolder() + "screen-" + width + "x" + height + ".json";
     if (!std::filesystem::exists(config)) {
-        std::ofstream(config) << R"({"screens":[{"name":"Bench","x":0,"y":0,"width":1920,"height":1080,)"
-                              << R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})" << '\n';
+        std::ofstream(config) << R"({"screens":[{"name":"Bench","x":0,"y":0,"width":)" << width
+                              << R"(,"height":)" << height << R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})"
+                              << '\n';
     }
     return "offscreen:configfile=" + config;
 }

@@ -14,8 +14,9 @@ std::string BenchProgramFolder();
 std::string BenchInputFolder();
 
 // The Qt platform of every measured window: offscreen, on one screen of 1920 x 1080 pixels,
-// so that the game lays itself out as on a common full-HD desktop.
-std::string FullScreenPlatform();
+// so that the game lays itself out as on a common full-HD desktop; `scale` times as many
+// pixels each way for a run at that scale factor.
+std::string FullScreenPlatform(int scale = 1);
 
 // The environment of a child whose first paint ends it (the first-paint probe preloaded) on
 // that screen.

@@ -2,12 +2,14 @@
 
 #include "BenchEnvironment.h"
 
+#include "core/error/Err.h"
 #include "core/error/UserDialogs.h"
 #include "ui/game/TMosavelForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 
@@ -33,9 +35,11 @@ public:
 TReportingDialogs Dialogs;
 }  // namespace
 
-void UseFullScreenPlatform()
+void UseFullScreenPlatform(int scale)
 {
-    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(FullScreenPlatform()));
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(FullScreenPlatform(scale)));
+    if (scale > 1)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
 }
 
 TBenchGameWindow::TBenchGameWindow()
@@ -56,6 +60,20 @@ TBenchGameWindow::~TBenchGameWindow()
     Window.reset();
     InstallErrorDialog(nullptr);
     InstallMessageBoxes(nullptr);
+}
+
+bool TBenchGameWindow::LoadAsNewGame(benchmark::State* state, const QString& file)
+{
+    Window->Board.Modified = false;  // no save question between loads
+    try {
+        Window->LoadPicture(file.toStdString(), true);
+    } catch (const TRaisedErr&) {
+        if (state)
+            state->SkipWithError(Err.Description.c_str());
+        return false;
+    }
+    Settle();
+    return true;
 }
 
 void TBenchGameWindow::AnswerQuestionsWith(int result)

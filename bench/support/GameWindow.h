@@ -5,8 +5,13 @@
 // are written to standard error and answered at once (Cancel unless told otherwise), so that
 // nothing can wait for a press.
 
+#include <QString>
+
 #include <memory>
 
+namespace benchmark {
+class State;
+}
 class TMosavelForm;
 
 class TBenchGameWindow {
@@ -22,6 +27,10 @@ public:
     // window as the event loop would.
     void Settle();
 
+    // LoadPicture of `file` as a new game (no save question), settled; false when it raised,
+    // with `state` (when given) marked failed by the error's description.
+    bool LoadAsNewGame(benchmark::State* state, const QString& file);
+
     // The answer to every question from now on (MessageBoxResult::Ok or Cancel).
     static void AnswerQuestionsWith(int result);
 
@@ -29,5 +38,7 @@ private:
     std::unique_ptr<TMosavelForm> Window;
 };
 
-// Sets the offscreen full-HD platform for the QApplication about to be built.
-void UseFullScreenPlatform();
+// Sets the offscreen full-HD platform for the QApplication about to be built. At a `scale`
+// above 1 the screen has that many times the pixels and Qt scales by it (QT_SCALE_FACTOR), so
+// that the window is laid out as on full HD and drawn at `scale` device pixels per pixel.
+void UseFullScreenPlatform(int scale = 1);

@@ -17,13 +17,16 @@ public:
         , PieceHeight(pieceHeight)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        resize(Picture.size());
+        resize(Picture.deviceIndependentSize().toSize());
     }
 
     void CopyPiece(QPainter& painter, const TMapCell& content, int column, int row)
     {
-        const QRect source(content.PieceColumn * PieceWidth, content.PieceRow * PieceHeight, PieceWidth,
-                           PieceHeight);
+        // The source is in the picture's own (device) pixels; the painter on the held image
+        // maps the logical cell onto as many of them.
+        const double scale = Picture.devicePixelRatio();
+        const QRectF source(content.PieceColumn * PieceWidth * scale, content.PieceRow * PieceHeight * scale,
+                            PieceWidth * scale, PieceHeight * scale);
         const QRect cell(column * PieceWidth, row * PieceHeight, PieceWidth, PieceHeight);
         QTransform mirror;
         mirror.translate(content.FlipHoriz ? cell.right() + 1 : cell.left(),
@@ -34,17 +37,28 @@ public:
     }
 
     QImage& Target() { return Shown; }
+    QSize PictureSize() const { return Shown.size(); }
     QRect CellRect(QPoint cell) const
     {
         return {cell.x() * PieceWidth, cell.y() * PieceHeight, PieceWidth, PieceHeight};
     }
     int Paints = 0;
+    double PaintedScale = 0;
+    double PaintedDevicePixels = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        painter.drawImage(event->rect().topLeft(), Shown, event->rect());
+        const double scale = Shown.devicePixelRatio();
+        PaintedScale = painter.device()->devicePixelRatioF();
+        // Each rectangle of what was asked for, not their bounding box: two cells far apart
+        // are two small copies.
+        for (const QRect& area : event->region()) {
+            painter.drawImage(QPointF(area.topLeft()), Shown,
+                              QRectF(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale));
+            PaintedDevicePixels += double(area.width()) * area.height() * PaintedScale * PaintedScale;
+        }
         ++Paints;
     }
 
@@ -93,6 +107,21 @@ int TReferenceBoard::Paints() const
     return Board->Paints;
 }
 
+QSize TReferenceBoard::PictureSize() const
+{
+    return Board->PictureSize();
+}
+
+double TReferenceBoard::PaintedScale() const
+{
+    return Board->PaintedScale;
+}
+
+double TReferenceBoard::PaintedDevicePixels() const
+{
+    return Board->PaintedDevicePixels;
+}
+
 void PaintAsEventLoop()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -104,9 +133,13 @@ TPaintCounter::TPaintCounter(QWidget* watched)
     watched->installEventFilter(this);
 }
 
-bool TPaintCounter::eventFilter(QObject*, QEvent* event)
+bool TPaintCounter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint)
+    if (event->type() == QEvent::Paint) {
         ++Paints;
+        const double scale = static_cast<QWidget*>(watched)->devicePixelRatioF();
+        for (const QRect& area : static_cast<QPaintEvent*>(event)->region())
+            DevicePixels += double(area.width()) * area.height() * scale * scale;
+    }
     return false;
 }

@@ -3,7 +3,8 @@
 // top-level window of the game window's size with a board widget of the game's board at the
 // same place. A step copies pieces one at a time from the picture in order, with
 // QPainter::drawImage (mirrored through the painter's transform), asks for a repaint of what
-// changed and leaves the paint to the event loop, as the game does.
+// changed and leaves the paint to the event loop, as the game does. Like the game's board, it
+// holds the picture at the screen's device pixels and paints at device pixels.
 
 #include <QImage>
 #include <QPoint>
@@ -30,6 +31,11 @@ public:
 
     // The paints the board widget has had, to tell that the event loop did paint it.
     int Paints() const;
+    // The picture it holds, in device pixels; the ratio of the device its last paint drew on;
+    // and the device pixels its paints have covered in all.
+    QSize PictureSize() const;
+    double PaintedScale() const;
+    double PaintedDevicePixels() const;
 
 private:
     class TBoardWidget;
@@ -46,6 +52,7 @@ class TPaintCounter : public QObject {
 public:
     explicit TPaintCounter(QWidget* watched);
     int Paints = 0;
+    double DevicePixels = 0;  // the device pixels of the painted regions, in all
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
