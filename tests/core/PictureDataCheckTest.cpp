@@ -227,7 +227,6 @@ TEST(PictureDataCheck, a_gif_claims_its_screen_grown_to_where_its_first_image_re
         {"screen of height 0, image far off", huge, 131070, 131070},
         {"screen of 0 x 0", GifClaiming(0, 0, 10, 5, 3, 4), 13, 9},
         {"cut inside the image descriptor", Cut(huge, 25), 1794, 0},
-        {"not a gif", Jpeg(), 0, 0},
         {"shorter than a screen", Of({'G', 'I', 'F', '8', '9', 'a', 1}), 0, 0},
     };
     for (const auto& c : cases) {
@@ -235,5 +234,20 @@ TEST(PictureDataCheck, a_gif_claims_its_screen_grown_to_where_its_first_image_re
         const TClaimedSize claimed = ClaimedGifSize(source);
         EXPECT_EQ(claimed.Width, c.width) << c.name;
         EXPECT_EQ(claimed.Height, c.height) << c.name;
+    }
+}
+
+TEST(PictureDataCheck, data_taken_as_a_gif_whatever_its_header_says_is_checked_as_one)
+{
+    // A decoder picked by the file's name reads the blocks after the header as a GIF's.
+    Bytes odd = Gif(true);
+    std::copy_n("GIF88a", 6, odd.begin());
+    EXPECT_EQ(Check(odd), TPictureData::Complete) << "not known as a GIF by its header";
+    for (size_t keep = 0; keep <= odd.size(); ++keep) {
+        const Bytes cut = Cut(odd, keep);
+        TPieces source(cut, cut.size());
+        // The trailer is the last byte, which the check does not need.
+        EXPECT_EQ(CheckGifData(source, 3), keep + 1 >= odd.size() ? TPictureData::Complete : TPictureData::Truncated)
+            << "cut to " << keep;
     }
 }

@@ -123,7 +123,7 @@ TEST_F(PictureLoad, transparent_parts_show_the_black_fill)
     EXPECT_EQ(image->Picture().pixel(75, 50), qRgb(0, 0, 0));
 }
 
-TEST_F(PictureLoad, jpeg_and_gif_load_like_png)
+TEST_F(PictureLoad, jpeg_gif_and_bmp_load_like_png_whatever_their_names_say)
 {
     const QColor palette[] = {GridColor(0, 0), GridColor(1, 0), GridColor(2, 0), GridColor(3, 0),
                               GridColor(0, 1), GridColor(1, 1), GridColor(2, 1), GridColor(3, 1),
@@ -133,13 +133,17 @@ TEST_F(PictureLoad, jpeg_and_gif_load_like_png)
         const char* name;
         QByteArray bytes;
         int tolerance;
+        const char* fileName;
     } cases[] = {
-        {"jpeg", Encoded(grid, "jpeg", 95), 24},
-        {"gif", Gif(grid, palette, 12), 2},
-        {"bmp", Encoded(grid, "bmp"), 2},
+        {"jpeg", Encoded(grid, "jpeg", 95), 24, "grid.jpeg"},
+        {"gif", Gif(grid, palette, 12), 2, "grid.gif"},
+        {"bmp", Encoded(grid, "bmp"), 2, "grid.bmp"},
+        // Named .gif, decoded as what they are.
+        {"jpeg named .gif", Encoded(grid, "jpeg", 95), 24, "jpeg.gif"},
+        {"png named .gif", Encoded(grid, "png"), 2, "png.gif"},
     };
     for (const auto& c : cases) {
-        const std::string file = Write(QString("grid.") + c.name, c.bytes);
+        const std::string file = Write(c.fileName, c.bytes);
         LoadPictureByPieceCount(&parent, 5, 20, image, file, true, 320, 240, 4, 3);
         EXPECT_FALSE(Err.Flag) << c.name;
         EXPECT_EQ(image->size(), QSize(320, 240)) << c.name;
@@ -180,6 +184,15 @@ TEST_F(PictureLoad, broken_files_fail_with_their_description_and_show_nothing)
         "30034000000021f904ff0a0000002cffffffffffffffff00000000a7a7a7a7a7"
         "a7da601101ffc4001f00005b16000000000000000000001a000001030c881400"
         "3b");
+    // The same found again with "GIF88a" for its header: no decoder knows it by its content, so
+    // the GIF decoder takes it by its name.
+    const QByteArray farImageOddGif = QByteArray::fromHex(
+        "47494638386102070000800000ff00690000ff21ff0b4e455453434150453c2e"
+        "30034000000021f904ff0a0000002cdfffffffffffffff00000300a7a7a7a7a7"
+        "a7da601101ffc4001f00005b16000000000000000000001a000001030c881400"
+        "3b");
+    QByteArray headless = gif;
+    headless.replace(0, 6, "XXXXXX");
     QDir(folder.path()).mkdir("folder.png");
     const struct {
         const char* name;
@@ -201,6 +214,9 @@ TEST_F(PictureLoad, broken_files_fail_with_their_description_and_show_nothing)
         {"png claiming 100000 x 100000", "huge.png", PngClaiming(100000, 100000), PictureFailure::TooLarge, 0},
         {"png claiming 1000 x 1000", "short.png", PngClaiming(1000, 1000), PictureFailure::CannotDecode, 0},
         {"gif whose first image claims gigapixels", "far.gif", farImageGif, PictureFailure::TooLarge, 0},
+        {"gif88a whose first image claims gigapixels", "odd.gif", farImageOddGif, PictureFailure::TooLarge, 0},
+        {"truncated gif without its header", "headless.gif", headless.left(headless.size() / 2),
+         PictureFailure::Truncated, 0},
     };
     for (const auto& c : cases) {
         const QString path = folder.filePath(c.fileName);

@@ -263,6 +263,12 @@ TPictureData CheckPictureData(IPictureBytes& bytes, size_t pieceSize)
     return Check(window);
 }
 
+TPictureData CheckGifData(IPictureBytes& bytes, size_t pieceSize)
+{
+    TPieceWindow window(bytes, pieceSize);
+    return CheckGif(window);
+}
+
 TPictureData CheckPictureData(std::span<const unsigned char> data)
 {
     TPieceWindow window(data);
@@ -272,7 +278,7 @@ TPictureData CheckPictureData(std::span<const unsigned char> data)
 TClaimedSize ClaimedGifSize(IPictureBytes& bytes)
 {
     TPieceWindow data(bytes, PictureCheckPiece);
-    if (!(StartsWith(data, "GIF87a", 6) || StartsWith(data, "GIF89a", 6)) || !data.Reaches(10))
+    if (!data.Reaches(10))
         return {};
     uint64_t width = LittleEndian(data, 6, 2);
     uint64_t height = LittleEndian(data, 8, 2);

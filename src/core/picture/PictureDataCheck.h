@@ -34,9 +34,13 @@ inline constexpr size_t PictureCheckPiece = size_t{64} << 10;
 TPictureData CheckPictureData(IPictureBytes& bytes, size_t pieceSize = PictureCheckPiece);
 TPictureData CheckPictureData(std::span<const unsigned char> data);
 
-// The pixels a GIF's decoder draws on: its logical screen, grown to wherever the first image
-// reaches (a screen side of 0 takes the image's). A header may claim far more than the file
-// holds; 0 x 0 when the bytes are not a GIF.
+// The GIF check alone, for data a decoder takes as a GIF whatever version its header names
+// (a file named .gif is decoded as one): CheckPictureData knows a GIF by its header.
+TPictureData CheckGifData(IPictureBytes& bytes, size_t pieceSize = PictureCheckPiece);
+
+// The pixels a GIF's decoder draws on, for data laid out as a GIF: its logical screen, grown
+// to wherever the first image reaches (a screen side of 0 takes the image's). A header may
+// claim far more than the file holds; 0 x 0 when the data ends before the screen's size.
 struct TClaimedSize {
     uint64_t Width = 0;
     uint64_t Height = 0;

@@ -95,16 +95,33 @@ TPictureFile::TPictureFile(const QString& fileName)
         Fail(PictureFailure::Truncated);
         return;
     }
-    // The GIF decoder draws on a canvas as large as the header claims before it reads a pixel,
-    // and the size it reports may leave out what the first image claims.
-    const TClaimedSize canvas = ClaimedGifSize(pieces);
-    if (canvas.Width * canvas.Height > uint64_t{MaxPicturePixels}) {
-        Fail(PictureFailure::TooLarge, std::to_string(canvas.Width) + " x " + std::to_string(canvas.Height) + " pixels");
-        return;
-    }
     if (!File.seek(0)) {
         Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
         return;
+    }
+    // The GIF decoder draws on a canvas as large as the header claims before it reads a pixel,
+    // and the size it reports may leave out what the first image claims. It takes any data it
+    // can start to decode, whatever the version its header names (or, when no decoder knows
+    // the content, a file named .gif), so the check for a GIF cut short, which knows a GIF by
+    // its header, is made again here for whatever this decoder takes.
+    const QByteArray byContent = QImageReader::imageFormat(&File);
+    const bool namedGif = QFileInfo(fileName).suffix().compare("gif", Qt::CaseInsensitive) == 0;
+    if (byContent == "gif" || (byContent.isEmpty() && namedGif)) {
+        const TPictureData gif = CheckGifData(pieces);
+        const TClaimedSize canvas = ClaimedGifSize(pieces);
+        if (pieces.Failed() || !File.seek(0)) {
+            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+            return;
+        }
+        if (canvas.Width * canvas.Height > uint64_t{MaxPicturePixels}) {
+            Fail(PictureFailure::TooLarge,
+                 std::to_string(canvas.Width) + " x " + std::to_string(canvas.Height) + " pixels");
+            return;
+        }
+        if (gif == TPictureData::Truncated) {
+            Fail(PictureFailure::Truncated);
+            return;
+        }
     }
     QImageReader::setAllocationLimit(MaxDecodedMegabytes);
     Reader.setDevice(&File);
