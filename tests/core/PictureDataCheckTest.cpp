@@ -226,7 +226,9 @@ TEST(PictureDataCheck, a_gif_claims_its_screen_grown_to_where_its_first_image_re
         {"image far larger than the screen", GifClaiming(100, 100, 0, 0, 20000, 20000), 20000, 20000},
         {"screen of height 0, image far off", huge, 131070, 131070},
         {"screen of 0 x 0", GifClaiming(0, 0, 10, 5, 3, 4), 13, 9},
-        {"cut inside the image descriptor", Cut(huge, 25), 1794, 0},
+        {"cut inside the image descriptor", Cut(huge, 25), 0, 0},
+        {"no image before the trailer", Cut(huge, 20) + Of({0x3B}), 0, 0},
+        {"a jpeg read as a gif", Jpeg(), 0, 0},
         {"shorter than a screen", Of({'G', 'I', 'F', '8', '9', 'a', 1}), 0, 0},
     };
     for (const auto& c : cases) {

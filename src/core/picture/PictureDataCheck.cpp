@@ -280,13 +280,13 @@ TClaimedSize ClaimedGifSize(IPictureBytes& bytes)
     TPieceWindow data(bytes, PictureCheckPiece);
     if (!data.Reaches(10))
         return {};
-    uint64_t width = LittleEndian(data, 6, 2);
-    uint64_t height = LittleEndian(data, 8, 2);
     uint64_t at = 0;
-    if (FindFirstGifImage(data, at) && data.Reaches(at + 8)) {
-        // The image may reach past the screen, or stand in for a side the screen leaves at 0.
-        width = std::max<uint64_t>(width, uint64_t{LittleEndian(data, at, 2)} + LittleEndian(data, at + 4, 2));
-        height = std::max<uint64_t>(height, uint64_t{LittleEndian(data, at + 2, 2)} + LittleEndian(data, at + 6, 2));
-    }
+    if (!FindFirstGifImage(data, at) || !data.Reaches(at + 8))
+        return {};  // no image, no canvas
+    // The image may reach past the screen, or stand in for a side the screen leaves at 0.
+    const uint64_t width = std::max<uint64_t>(LittleEndian(data, 6, 2), uint64_t{LittleEndian(data, at, 2)} +
+                                                                             LittleEndian(data, at + 4, 2));
+    const uint64_t height = std::max<uint64_t>(LittleEndian(data, 8, 2), uint64_t{LittleEndian(data, at + 2, 2)} +
+                                                                              LittleEndian(data, at + 6, 2));
     return {width, height};
 }

@@ -39,8 +39,9 @@ TPictureData CheckPictureData(std::span<const unsigned char> data);
 TPictureData CheckGifData(IPictureBytes& bytes, size_t pieceSize = PictureCheckPiece);
 
 // The pixels a GIF's decoder draws on, for data laid out as a GIF: its logical screen, grown
-// to wherever the first image reaches (a screen side of 0 takes the image's). A header may
-// claim far more than the file holds; 0 x 0 when the data ends before the screen's size.
+// to wherever the first image reaches (a screen side of 0 takes the image's). The decoder
+// makes the canvas when it reaches the first image's descriptor: 0 x 0 when there is none.
+// A header may claim far more than the file holds.
 struct TClaimedSize {
     uint64_t Width = 0;
     uint64_t Height = 0;

@@ -100,14 +100,12 @@ TPictureFile::TPictureFile(const QString& fileName)
         return;
     }
     // The GIF decoder draws on a canvas as large as the header claims before it reads a pixel,
-    // and the size it reports may leave out what the first image claims. It takes any data it
-    // can start to decode, whatever the version its header names (or, when no decoder knows
-    // the content, a file named .gif), so the check for a GIF cut short, which knows a GIF by
-    // its header, is made again here for whatever this decoder takes.
-    const QByteArray byContent = QImageReader::imageFormat(&File);
-    const bool namedGif = QFileInfo(fileName).suffix().compare("gif", Qt::CaseInsensitive) == 0;
-    if (byContent == "gif" || (byContent.isEmpty() && namedGif)) {
-        const TPictureData gif = CheckGifData(pieces);
+    // even when only asked whether it can read the file, and the size it reports may leave out
+    // what the first image claims. It is the decoder of a GIF's header, and of any file named
+    // .gif (whatever its header says) that it can start to decode.
+    const QByteArray header = File.peek(6);
+    const bool gifByName = QFileInfo(fileName).suffix().compare("gif", Qt::CaseInsensitive) == 0;
+    if (gifByName || header == "GIF87a" || header == "GIF89a") {
         const TClaimedSize canvas = ClaimedGifSize(pieces);
         if (pieces.Failed() || !File.seek(0)) {
             Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
@@ -118,10 +116,6 @@ TPictureFile::TPictureFile(const QString& fileName)
                  std::to_string(canvas.Width) + " x " + std::to_string(canvas.Height) + " pixels");
             return;
         }
-        if (gif == TPictureData::Truncated) {
-            Fail(PictureFailure::Truncated);
-            return;
-        }
     }
     QImageReader::setAllocationLimit(MaxDecodedMegabytes);
     Reader.setDevice(&File);
@@ -129,6 +123,18 @@ TPictureFile::TPictureFile(const QString& fileName)
     if (!Reader.canRead()) {
         Fail(PictureFailure::UnknownFormat, Reader.errorString().toStdString());
         return;
+    }
+    // The check for a file cut short knows a GIF by its header; the decoder takes more.
+    if (Reader.format() == "gif") {
+        const TPictureData gif = CheckGifData(pieces);
+        if (pieces.Failed()) {
+            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+            return;
+        }
+        if (gif == TPictureData::Truncated) {
+            Fail(PictureFailure::Truncated);
+            return;
+        }
     }
     // The SVG renderer would open the files the picture names; it gets the text without them.
     if (Reader.format() == "svg" || Reader.format() == "svgz") {
