@@ -4,6 +4,7 @@
 //                       repainted, the counters updated, the move recorded after 10,000 others
 //   History/Randomize   the Randomize command with flipping allowed
 #include "support/BenchPictures.h"
+#include "support/BoardRows.h"
 #include "support/GameWindow.h"
 
 #include "core/error/Err.h"
@@ -37,26 +38,6 @@ bool LoadShuffledBoard(benchmark::State& state)
     return true;
 }
 
-// Two cells whose pieces belong to neither of them, so that swapping them and back keeps
-// both out of place and both moves allowed.
-std::pair<QPoint, QPoint> CellsToSwap(const TPieceMap& board)
-{
-    const auto homeOf = [&](QPoint cell) {
-        const TMapCell& content = board.Map[cell.x()][cell.y()];
-        return QPoint(content.PieceColumn, content.PieceRow);
-    };
-    const int cells = board.ResultedColumns * board.ResultedRows;
-    for (int a = 0; a < cells; ++a)
-        for (int b = a + 1; b < cells; ++b) {
-            const QPoint first(a % board.ResultedColumns, a / board.ResultedColumns);
-            const QPoint second(b % board.ResultedColumns, b / board.ResultedColumns);
-            if (homeOf(first) != first && homeOf(second) != second && homeOf(first) != second &&
-                homeOf(second) != first)
-                return {first, second};
-        }
-    return {QPoint(-1, -1), QPoint(-1, -1)};
-}
-
 void Drop(TMosavelForm& form, QPoint from, QPoint to)
 {
     form.Board.DragColumn = from.x();
@@ -70,7 +51,7 @@ void MoveWithHistory(benchmark::State& state)
     if (!LoadShuffledBoard(state))
         return;
     TMosavelForm& form = Window->Form();
-    auto [from, to] = CellsToSwap(form.Board);
+    auto [from, to] = CellsToSwap(form);
     if (from.x() < 0) {
         state.SkipWithError("no two cells to swap");
         return;
