@@ -100,9 +100,12 @@ private:
 // (their pictures are bounded by MaxGamesWithPictures on their own).
 size_t EntryBytes(const THistoryEntry& entry);
 
-// About 80,000 moves, or 600 shuffles of a 30 x 30 board; a dropping takes the history down
-// to seven eighths of it, so that a move at the bound costs the same as any other on average.
-inline constexpr size_t MaxHistoryBytes = size_t(16) << 20;
+// About 18,000 moves, or 140 shuffles of a 30 x 30 board. A game file and the resume file
+// hold the game's own part of it, so the bound keeps them below a megabyte, and the resume
+// file's write, made while the player plays, short. A dropping takes the history down to
+// seven eighths of the bound, so that a move at the bound costs the same as any other on
+// average.
+inline constexpr size_t MaxHistoryBytes = size_t(3) << 20;
 
 struct TKeptGame {
     std::shared_ptr<const TKeptPictures> Pictures;  // none: decoded again from the file
