@@ -11,6 +11,8 @@
 std::string GetGameFilesDirectory();
 // The options file's folder. With a trailing delimiter.
 std::string GetGameConfigDirectory();
+// The best results' folder, which outlives the program's folder. With a trailing delimiter.
+std::string GetGameResultsDirectory();
 // The files the game only reads (the help file). With a trailing delimiter.
 std::string GetGameSharedDirectory();
 // Points the files and the options file at directory; an empty text returns to the folders
