@@ -534,7 +534,7 @@ TEST_F(WindowsPlay, best_results_outlive_an_uninstall_and_a_reinstall)
     ASSERT_TRUE(TestPicture::Draw().save(pictures + "/" + PictureName));
     QString program, uninstallArgument, installed;
 
-    // Installed, the game the installer starts closed, and a small board named in its options.
+    // Installed, the game the installer starts closed, and the smallest board named in its options.
     const auto install = [&](const QString& shots) {
         unsigned long window = 0;
         ASSERT_NO_FATAL_FAILURE(InstallFromDownload("results-download", shots, window));
@@ -547,7 +547,7 @@ TEST_F(WindowsPlay, best_results_outlive_an_uninstall_and_a_reinstall)
         ASSERT_TRUE(Screen->RequestClose(window));
         ASSERT_TRUE(Screen->WaitForNoWindow(GameCaption, 30000)) << "the installed game did not close";
         ASSERT_TRUE(WaitFor([&] { return QFile::exists(installed + "/Mosavel.ini"); }, ChangeTimeoutMs));
-        ASSERT_TRUE(WriteOptions(installed + "/Mosavel.ini", {"ColumnsCount=3", "RowsCount=3", "LightGrid=FALSE",
+        ASSERT_TRUE(WriteOptions(installed + "/Mosavel.ini", {"ColumnsCount=5", "RowsCount=5", "LightGrid=FALSE",
                                                                "PictureTitle=" + PictureName, "AllowFlip=FALSE"}));
     };
 
@@ -556,7 +556,9 @@ TEST_F(WindowsPlay, best_results_outlive_an_uninstall_and_a_reinstall)
     const auto solve = [&](const QString& shots, int games) {
         auto game = Wine->Start(program, {}, pictures);
         const unsigned long window = WaitForProgramWindow(*game, GameCaption);
-        ASSERT_NE(window, 0u);
+        if (window == 0)
+            Screen->Screenshot(shots + "-no-game");
+        ASSERT_NE(window, 0u) << VisibleWindows() << "; the game " << (game->state() == QProcess::NotRunning ? "ended" : "runs");
         ASSERT_TRUE(Screen->Key("ctrl+F5"));
         const auto inOrder = WaitForBoard(window, shots + "-picture-loaded", [](const TScreenBoard& board) {
             for (TFrameColour frame : board.PuzzleFrames)
@@ -567,7 +569,7 @@ TEST_F(WindowsPlay, best_results_outlive_an_uninstall_and_a_reinstall)
         ASSERT_TRUE(inOrder);
         const int columns = inOrder->Puzzle.Columns;
         const int cells = inOrder->CellCount();
-        ASSERT_EQ(columns, 3);
+        ASSERT_EQ(columns, 5);
         const std::vector<uint64_t> reference = inOrder->Signatures;
         const auto placedCount = [&](const std::vector<int>& pieces) {
             int placed = 0;
