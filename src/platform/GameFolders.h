@@ -5,6 +5,10 @@
 // them in the user's folders: the options file in $XDG_CONFIG_HOME/Mosavel, the error log,
 // the games folder and the rest in $XDG_DATA_HOME/Mosavel. The rest of the game asks these
 // folders and never knows which way was taken.
+//
+// The best results are the one exception: they live in the user's local data folder whatever
+// the copy ($XDG_DATA_HOME/Mosavel, on Windows the local application data's Mosavel), as the
+// uninstall of a self-installed copy deletes the program's folder and all beside it.
 
 #include <string>
 
@@ -13,6 +17,7 @@ struct TGameFolders {
     std::string Config;  // the options file
     std::string Data;    // the error log, the games folder, and what else the game keeps
     std::string Shared;  // what the game only reads: the help file, the read-me, the samples
+    std::string Results;  // the best results; Data when the user's folder cannot be had
 };
 
 // The name of the folder of the game's own inside the user's folders, and inside the

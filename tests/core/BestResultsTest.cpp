@@ -154,3 +154,73 @@ TEST_F(BestResultsFile, a_damaged_file_is_set_aside_whole_and_the_results_start_
     EXPECT_EQ(results.Entries().size(), 1u);
 }
 }  // namespace
+
+// A file where an earlier version kept it (beside the program) moves to the user's folder once.
+TEST_F(BestResultsFile, a_file_at_the_former_place_is_read_and_moved_only_when_the_new_place_has_none)
+{
+    fs::create_directories(folder / "program");
+    fs::create_directories(folder / "user");
+    const std::string former = (folder / "program" / BestResultsFileName).string();
+    const std::string current = (folder / "user" / BestResultsFileName).string();
+    const TResultKey key{HashA, 5, 4, false};
+    const auto fileWith = [&](int32_t moves) {
+        return TBestResults::TextOf({{key, "/pictures/lake.jpg", Result(90000, moves), Result(90000, moves), 1}});
+    };
+    const std::string formerText = fileWith(40);
+    const std::string currentText = fileWith(30);
+    const struct {
+        const char* name;
+        bool currentPresent;
+        std::string target;  // where the results are saved to
+        int32_t movesRead;
+        bool formerStays;
+    } cases[] = {
+        {"only the former file: read and moved", false, current, 40, false},
+        {"both: the new one wins, the former is left alone", true, current, 30, true},
+        {"the new place cannot be written: the former stays the file", false,
+         (folder / "gone" / BestResultsFileName).string(), 40, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove(current);
+        std::ofstream(former, std::ios::binary) << formerText;
+        if (c.currentPresent)
+            std::ofstream(current, std::ios::binary) << currentText;
+        TBestResults results(c.target, former);
+        EXPECT_FALSE(results.Load()) << c.name;
+        ASSERT_NE(results.Find(key), nullptr) << c.name;
+        EXPECT_EQ(results.Find(key)->Best.Moves, c.movesRead) << c.name;
+        EXPECT_EQ(fs::exists(former), c.formerStays) << c.name;
+        if (c.formerStays) {
+            EXPECT_EQ(ReadFile(former), formerText) << c.name;
+        }
+        const bool writable = c.target == current;
+        EXPECT_EQ(results.FileName(), writable ? current : former) << c.name;
+        if (writable) {
+            EXPECT_EQ(ReadFile(current), c.currentPresent ? currentText : formerText) << c.name;
+        }
+        // The next game lands where the results now live, the old ones with it.
+        results.Record({HashB, 3, 3, false}, "/pictures/sea.jpg", Result(5000, 9));
+        results.Save();
+        TBestResults again(results.FileName());
+        EXPECT_FALSE(again.Load()) << c.name;
+        EXPECT_EQ(again.Entries().size(), 2u) << c.name;
+    }
+}
+
+TEST_F(BestResultsFile, a_damaged_file_at_the_former_place_is_set_aside_there_and_the_results_start_at_the_new)
+{
+    fs::create_directories(folder / "program");
+    fs::create_directories(folder / "user");
+    const std::string former = (folder / "program" / BestResultsFileName).string();
+    const std::string current = (folder / "user" / BestResultsFileName).string();
+    std::ofstream(former, std::ios::binary) << "[Result]\r\nPicture=not a hash\r\n";
+    TBestResults results(current, former);
+    const std::optional<std::string> aside = results.Load();
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(*aside, former + ".damaged-1");
+    EXPECT_EQ(ReadFile(*aside), "[Result]\r\nPicture=not a hash\r\n");
+    EXPECT_FALSE(fs::exists(former));
+    EXPECT_TRUE(results.Entries().empty());
+    EXPECT_EQ(results.FileName(), current);
+    EXPECT_FALSE(fs::exists(current)) << "nothing written before a game is recorded";
+}

@@ -64,8 +64,35 @@ TEST_F(GameFolders, own_copy_in_a_writable_folder_keeps_everything_beside_the_pr
         EXPECT_EQ(folders.Data, program);
         EXPECT_EQ(folders.Shared, program);
     }
-    EXPECT_FALSE(fs::exists(config)) << "nothing is made in the user's folders";
-    EXPECT_FALSE(fs::exists(data));
+    EXPECT_FALSE(fs::exists(config)) << "nothing is made in the user's folders but the results' folder";
+    ASSERT_TRUE(fs::is_directory(data + "/Mosavel"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_empty(data + "/Mosavel"));
+}
+
+// Whatever the copy, the best results go to the user's data folder, which no uninstall or
+// removal of the program's folder touches.
+TEST_F(GameFolders, best_results_live_in_the_user_data_folder_for_every_kind_of_copy)
+{
+    const std::string prefix = Folder("usr");
+    fs::create_directories(prefix + "bin");
+    fs::create_directories(prefix + "share/mosavel");
+    TestHome::WriteFile(prefix + "share/mosavel/Help.hlp", "<a name=\"100\"></a>");
+    struct Case {
+        const char* kind;
+        std::string program;
+    };
+    const Case cases[] = {
+        {"own copy in a writable folder", Folder("portable")},
+        {"installed copy", prefix + "bin/"},
+        {"program folder that is gone", root + "/missing/"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(data);
+        const TGameFolders folders = GetGameFoldersFor(c.program);
+        EXPECT_EQ(folders.Results, data + "/Mosavel/") << c.kind;
+        EXPECT_EQ(ModeOf(data + "/Mosavel"), 0700u) << c.kind << ": made when missing, private to the player";
+    }
 }
 
 TEST_F(GameFolders, installed_copy_uses_the_user_folders_even_where_it_may_write)

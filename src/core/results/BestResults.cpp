@@ -1,5 +1,6 @@
 #include "core/results/BestResults.h"
 
+#include "core/error/Protocol.h"
 #include "core/store/StoreFile.h"
 #include "core/store/StoreText.h"
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <utility>
 
 namespace {
 constexpr const char* EntrySection = "Result";
@@ -71,7 +73,10 @@ bool IsBetter(const TResult& candidate, const TResult& best)
     return candidate.WrongMoves < best.WrongMoves;
 }
 
-TBestResults::TBestResults(std::string fileName) : FileName_(std::move(fileName)) {}
+TBestResults::TBestResults(std::string fileName, std::string formerFileName)
+    : FileName_(std::move(fileName)), FormerFileName_(std::move(formerFileName))
+{
+}
 
 std::string TBestResults::Text() const
 {
@@ -155,14 +160,37 @@ std::optional<std::vector<TResultEntry>> TBestResults::FromText(const std::strin
 std::optional<std::string> TBestResults::Load()
 {
     Entries_.clear();
-    const std::optional<std::string> text = StoreFile::ReadWhole(FileName_);
+    std::optional<std::string> text = StoreFile::ReadWhole(FileName_);
+    const bool moving = !text && !FormerFileName_.empty() && FormerFileName_ != FileName_ &&
+                        (text = StoreFile::ReadWhole(FormerFileName_));
     if (!text)
         return std::nullopt;
-    if (std::optional<std::vector<TResultEntry>> entries = FromText(*text)) {
-        Entries_ = std::move(*entries);
-        return std::nullopt;
+    std::optional<std::vector<TResultEntry>> entries = FromText(*text);
+    if (moving && !entries) {
+        // Set aside where it lies; the new results start at the new place.
+        const std::string target = std::exchange(FileName_, FormerFileName_);
+        std::optional<std::string> aside = SetAside();
+        FileName_ = target;
+        return aside;
     }
-    // Set aside under a name that no earlier damaged file has taken.
+    if (!entries)
+        return SetAside();
+    Entries_ = std::move(*entries);
+    if (moving) {
+        // The copy first, byte for byte as read; the former file goes only once it is saved.
+        if (IgnoreFailures("TBestResults::Load", [&] { StoreFile::WriteWhole(FileName_, *text); })) {
+            std::error_code error;
+            std::filesystem::remove(FormerFileName_, error);  // if it stays, the new file still wins
+        } else {
+            FileName_ = FormerFileName_;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TBestResults::SetAside()
+{
+    // Under a name that no earlier damaged file has taken.
     for (int n = 1; n < 1000; ++n) {
         const std::string aside = FileName_ + ".damaged-" + std::to_string(n);
         std::error_code error;

@@ -43,11 +43,18 @@ struct TResultEntry {
 
 class TBestResults {
 public:
-    explicit TBestResults(std::string fileName);
+    // formerFileName: where an earlier version of the game kept the file (beside the program);
+    // empty or the same name when there is no other place.
+    explicit TBestResults(std::string fileName, std::string formerFileName = {});
 
     // Reads the file. None: read (a missing file is an empty one). Otherwise the file was
     // damaged: it was renamed to the returned name (or left, when even that failed: empty
     // name) and the results start empty.
+    //
+    // With no file at fileName but one at formerFileName, that one is read and moved over:
+    // saved whole at fileName and only then removed. When that save fails the former file
+    // stays the results' file, so nothing is lost; when both exist, fileName wins and the
+    // former file is left alone.
     std::optional<std::string> Load();
     // Replaces the file with the results; raises by the store's protocol on failure.
     void Save() const;
@@ -65,7 +72,10 @@ public:
     static std::string TextOf(const std::vector<TResultEntry>& entries);
 
 private:
+    std::optional<std::string> SetAside();
+
     std::string FileName_;
+    std::string FormerFileName_;
     std::vector<TResultEntry> Entries_;
 };
 

@@ -47,16 +47,24 @@ TGameFolders GetGameFoldersFor(const std::string& programDirectory)
     const std::string beside = IncludeBackslash(programDirectory);
     const bool installed = !beside.empty() && IsInstalledCopy(beside);
     const std::string shared = installed ? GetFullPath(beside + InstalledSharedFolder) : beside;
+    const std::string data = GetXdgFolder("XDG_DATA_HOME", "/.local/share");
+    const std::string userData = data.empty() ? std::string() : data + "/" + GameFolderName + "/";
+    // The best results outlive any copy of the program; with no home folder they stay with
+    // the other files, where a save reports what fails.
+    const auto withResults = [&](TGameFolders folders) {
+        folders.Results = userData.empty() ? folders.Data : userData;
+        if (!userData.empty())
+            MakeFolders(ExcludeTrailingPathDelimiter(userData));
+        return folders;
+    };
     // Even when root may write into an installed copy's bin folder, nothing of a player
     // belongs there: the package manager would not know it.
     if (!installed && IsWritableFolder(beside))
-        return {beside, beside, shared};
+        return withResults({beside, beside, shared, {}});
     const std::string config = GetXdgFolder("XDG_CONFIG_HOME", "/.config");
-    const std::string data = GetXdgFolder("XDG_DATA_HOME", "/.local/share");
     if (config.empty() || data.empty())
-        return {beside, beside, shared};
-    TGameFolders folders{config + "/" + GameFolderName + "/", data + "/" + GameFolderName + "/", shared};
+        return withResults({beside, beside, shared, {}});
+    TGameFolders folders{config + "/" + GameFolderName + "/", userData, shared, {}};
     MakeFolders(ExcludeTrailingPathDelimiter(folders.Config));
-    MakeFolders(ExcludeTrailingPathDelimiter(folders.Data));
-    return folders;
+    return withResults(folders);
 }

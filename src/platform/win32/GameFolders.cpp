@@ -50,12 +50,15 @@ TGameFolders GetGameFoldersFor(const std::string& programDirectory)
     // installation made by this account); an installation for all users below the program
     // files folder, which a player's account may not write, keeps the player's files in the
     // user's application data: the options in the roaming folder, the rest in the local one.
+    // The best results always go to the local one, since the uninstall deletes the program's
+    // folder; without a profile they stay with the other files.
     const std::string beside = IncludeBackslash(programDirectory);
+    const std::string local = GameFolderIn(FOLDERID_LocalAppData);
+    const std::string results = local.empty() ? beside : local;
     if (beside.empty() || IsWritableFolder(beside))
-        return {beside, beside, beside};
+        return {beside, beside, beside, results};
     const std::string config = GameFolderIn(FOLDERID_RoamingAppData);
-    const std::string data = GameFolderIn(FOLDERID_LocalAppData);
-    if (config.empty() || data.empty())
-        return {beside, beside, beside};
-    return {config, data, beside};
+    if (config.empty() || local.empty())
+        return {beside, beside, beside, results};
+    return {config, local, beside, local};
 }

@@ -31,6 +31,12 @@ std::string GetGameConfigDirectory()
     return chosen.empty() ? DecidedFolders().Config : IncludeBackslash(chosen);
 }
 
+std::string GetGameResultsDirectory()
+{
+    const std::string& chosen = ChosenDirectory();
+    return chosen.empty() ? DecidedFolders().Results : IncludeBackslash(chosen);
+}
+
 std::string GetGameSharedDirectory()
 {
     return DecidedFolders().Shared;

@@ -1,6 +1,6 @@
 #pragma once
 // The folders in which the game keeps its files, as GetGameFoldersFor decides them for the
-// running program once per process. Tests point both at a temporary folder with
+// running program once per process. Tests point them all at a temporary folder with
 // SetGameFilesDirectory before they build a game window, so that no test writes beside the
 // test program or into a real home.
 
@@ -11,8 +11,10 @@
 std::string GetGameFilesDirectory();
 // The options file's folder. With a trailing delimiter.
 std::string GetGameConfigDirectory();
+// The best results' folder, which outlives the program's folder. With a trailing delimiter.
+std::string GetGameResultsDirectory();
 // The files the game only reads (the help file). With a trailing delimiter.
 std::string GetGameSharedDirectory();
-// Points the files and the options file at directory; an empty text returns to the folders
-// decided for the running program.
+// Points the files, the options file and the best results at directory; an empty text
+// returns to the folders decided for the running program.
 void SetGameFilesDirectory(std::string directory);

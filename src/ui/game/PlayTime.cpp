@@ -165,7 +165,9 @@ void TMosavelForm::ShowSolvedMoment()
 TBestResults& TMosavelForm::GetBestResults()
 {
     if (!BestResults) {
-        BestResults = std::make_unique<TBestResults>(GetGameFilesDirectory() + BestResultsFileName);
+        // Earlier versions kept the file with the game's other files: moved over from there.
+        BestResults = std::make_unique<TBestResults>(GetGameResultsDirectory() + BestResultsFileName,
+                                                     GetGameFilesDirectory() + BestResultsFileName);
         // Read once; a damaged file is said once, and it is kept beside the new one.
         if (const std::optional<std::string> aside = BestResults->Load())
             WarningDialog(aside->empty() ? "The best results file is damaged and cannot be set aside; the best "

@@ -5,6 +5,7 @@
 // the game file read by the Linux build and written back by it, byte for byte, and shown again
 // by the Windows build; then the uninstall through the entry's command line, after which
 // only the files in use are left: the running uninstaller and the libraries it loaded.
+// And the best results of a solved game, which survive the uninstall and a new install.
 
 #include "Desktop.h"
 #include "GameInstall.h"
@@ -237,6 +238,53 @@ protected:
         return "visible windows: " + names.join(", ").toStdString();
     }
 
+    // The installer mode's window (install or uninstall) started by its button, Alt+I, and its
+    // question confirmed.
+    void ConfirmInstallerWindow(QProcess& program, const QString& caption, const QString& shots)
+    {
+        ASSERT_NE(WaitForProgramWindow(program, caption), 0u);
+        QThread::msleep(500);  // painted after it maps
+        Screen->Screenshot(shots);
+        ASSERT_TRUE(Screen->Key("alt+i"));
+        ASSERT_NO_FATAL_FAILURE(Answer("Query", shots + "-question"));
+    }
+
+    // The download unpacked into the session's folder of that name, as a user does, Install.exe
+    // run and its question confirmed: the installer ends and starts the installed game, whose
+    // window this gives.
+    void InstallFromDownload(const QString& downloadName, const QString& shots, unsigned long& gameWindow)
+    {
+        // The Windows build's ctest names its zip.
+        const QString zip = qEnvironmentVariable("MOSAVEL_WINDOWS_DIST_ZIP");
+        ASSERT_TRUE(QFile::exists(zip)) << "MOSAVEL_WINDOWS_DIST_ZIP names no zip: " << zip.toStdString();
+        const QString download = Wine->Folder(downloadName);
+        const TToolResult unzip = RunTool(FindProgram("unzip"), {"-q", "-o", zip, "-d", download},
+                                          Display->ToolEnvironment(), 60000);
+        ASSERT_TRUE(unzip.Ok()) << unzip.Errors.toStdString();
+        const QString installer = download + "/Mosavel/Install.exe";
+        ASSERT_TRUE(QFile::exists(installer));
+
+        auto setup = Wine->Start(installer, {}, download + "/Mosavel");
+        ASSERT_NO_FATAL_FAILURE(ConfirmInstallerWindow(*setup, "Install Mosavel", shots + "-installer"));
+
+        ASSERT_TRUE(setup->waitForFinished(StartTimeoutMs)) << "the installer did not end";
+        EXPECT_EQ(setup->exitCode(), 0);
+        const auto firstWindow = Screen->WaitForWindow(GameCaption, StartTimeoutMs);
+        ASSERT_TRUE(firstWindow) << "the installer did not start the installed game";
+        Screen->Screenshot(shots + "-installed-game-started");
+        gameWindow = *firstWindow;
+    }
+
+    // The uninstall as the entry's command line starts it, both of its questions confirmed.
+    void UninstallWith(const QString& program, const QString& argument, const QString& folder, const QString& shots)
+    {
+        auto uninstaller = Wine->Start(program, {argument}, folder);
+        ASSERT_NO_FATAL_FAILURE(ConfirmInstallerWindow(*uninstaller, "Uninstall Mosavel", shots + "-uninstaller"));
+        ASSERT_NO_FATAL_FAILURE(Answer("Message", shots + "-uninstalled"));
+        ASSERT_TRUE(uninstaller->waitForFinished(StartTimeoutMs)) << "the uninstaller did not end";
+        EXPECT_EQ(uninstaller->exitCode(), 0);
+    }
+
     static inline std::unique_ptr<TVirtualDisplay> Display;
     static inline std::unique_ptr<TWineSession> Wine;
     static inline QString Problem;
@@ -247,30 +295,9 @@ protected:
 TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_uninstall)
 {
     // --- The download, unpacked as a user does, and its installer. ---
-    // The Windows build's ctest names its zip.
-    const QString zip = qEnvironmentVariable("MOSAVEL_WINDOWS_DIST_ZIP");
-    ASSERT_TRUE(QFile::exists(zip)) << "MOSAVEL_WINDOWS_DIST_ZIP names no zip: " << zip.toStdString();
-    const QString download = Wine->Folder("download");
-    const TToolResult unzip = RunTool(FindProgram("unzip"), {"-q", zip, "-d", download},
-                                      Display->ToolEnvironment(), 60000);
-    ASSERT_TRUE(unzip.Ok()) << unzip.Errors.toStdString();
-    const QString installer = download + "/Mosavel/Install.exe";
-    ASSERT_TRUE(QFile::exists(installer));
-
-    auto setup = Wine->Start(installer, {}, download + "/Mosavel");
-    const unsigned long setupWindow = WaitForProgramWindow(*setup, "Install Mosavel");
-    ASSERT_NE(setupWindow, 0u);
-    QThread::msleep(500);
-    Screen->Screenshot("01-installer");
-    ASSERT_TRUE(Screen->Key("alt+i"));
-    ASSERT_NO_FATAL_FAILURE(Answer("Query", "02-install-question"));
-
-    // The installer starts the installed game and ends.
-    ASSERT_TRUE(setup->waitForFinished(StartTimeoutMs)) << "the installer did not end";
-    EXPECT_EQ(setup->exitCode(), 0);
-    const auto firstWindow = Screen->WaitForWindow(GameCaption, StartTimeoutMs);
-    ASSERT_TRUE(firstWindow) << "the installer did not start the installed game";
-    Screen->Screenshot("03-installed-game-started");
+    unsigned long installedWindow = 0;
+    ASSERT_NO_FATAL_FAILURE(InstallFromDownload("download", "01", installedWindow));
+    const std::optional<unsigned long> firstWindow = installedWindow;
 
     // The uninstall entry names the installed program, quoted, with "/Uninstall".
     const auto displayName = Wine->RegistryValue(UninstallKey, "DisplayName");
@@ -482,16 +509,7 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
     ASSERT_NO_FATAL_FAILURE(restoreAndExpect("11-linux-file-restored", backWindowsPath));
 
     // --- Uninstall through the entry's command line. ---
-    auto uninstaller = Wine->Start(program, {uninstallCommand->second}, pictures);
-    const unsigned long uninstallWindow = WaitForProgramWindow(*uninstaller, "Uninstall Mosavel");
-    ASSERT_NE(uninstallWindow, 0u);
-    QThread::msleep(500);
-    Screen->Screenshot("12-uninstaller");
-    ASSERT_TRUE(Screen->Key("alt+i"));
-    ASSERT_NO_FATAL_FAILURE(Answer("Query", "13-uninstall-question"));
-    ASSERT_NO_FATAL_FAILURE(Answer("Message", "14-uninstalled"));
-    ASSERT_TRUE(uninstaller->waitForFinished(StartTimeoutMs)) << "the uninstaller did not end";
-    EXPECT_EQ(uninstaller->exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(UninstallWith(program, uninstallCommand->second, pictures, "12"));
 
     // The entry and the links are gone. Of the folder only what was in use stays, as Windows
     // keeps it: the uninstalling program itself and the libraries it had loaded.
@@ -504,4 +522,114 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
         left << QDir(installed).relativeFilePath(rest.next());
     for (const QString& file : left)
         EXPECT_TRUE(file == "Mosavel.exe" || file.endsWith(".dll")) << "left behind, not in use: " << file.toStdString();
+}
+
+// A self-installed copy keeps its files in its own folder, which the uninstall deletes; the best
+// results live in the player's local application data and outlive an uninstall and a reinstall.
+TEST_F(WindowsPlay, best_results_outlive_an_uninstall_and_a_reinstall)
+{
+    const QString results = Wine->UserFolder() + "/AppData/Local/Mosavel/BestResults.ini";
+    QFile::remove(results);
+    const QString pictures = Wine->Folder("results-pictures");
+    ASSERT_TRUE(TestPicture::Draw().save(pictures + "/" + PictureName));
+    QString program, uninstallArgument, installed;
+
+    // Installed, the game the installer starts closed, and the smallest board named in its options.
+    const auto install = [&](const QString& shots) {
+        unsigned long window = 0;
+        ASSERT_NO_FATAL_FAILURE(InstallFromDownload("results-download", shots, window));
+        const auto command = SplitCommandLine(Wine->RegistryValue(UninstallKey, "UninstallString").value_or(""));
+        ASSERT_TRUE(command) << "no uninstall entry " << UninstallKey.toStdString();
+        program = Wine->UnixPath(command->first);
+        uninstallArgument = command->second;
+        installed = QFileInfo(program).absolutePath();
+        Activate(window);
+        ASSERT_TRUE(Screen->RequestClose(window));
+        ASSERT_TRUE(Screen->WaitForNoWindow(GameCaption, 30000)) << "the installed game did not close";
+        ASSERT_TRUE(WaitFor([&] { return QFile::exists(installed + "/Mosavel.ini"); }, ChangeTimeoutMs));
+        ASSERT_TRUE(WriteOptions(installed + "/Mosavel.ini", {"ColumnsCount=5", "RowsCount=5", "LightGrid=FALSE",
+                                                               "PictureTitle=" + PictureName, "AllowFlip=FALSE"}));
+    };
+
+    // The picture loaded, shuffled and every piece dragged home; the record of the solved game
+    // is then the games'th of its picture and board.
+    const auto solve = [&](const QString& shots, int games) {
+        auto game = Wine->Start(program, {}, pictures);
+        const unsigned long window = WaitForProgramWindow(*game, GameCaption);
+        if (window == 0)
+            Screen->Screenshot(shots + "-no-game");
+        ASSERT_NE(window, 0u) << VisibleWindows() << "; the game " << (game->state() == QProcess::NotRunning ? "ended" : "runs");
+        ASSERT_TRUE(Screen->Key("ctrl+F5"));
+        const auto inOrder = WaitForBoard(window, shots + "-picture-loaded", [](const TScreenBoard& board) {
+            for (TFrameColour frame : board.PuzzleFrames)
+                if (frame != TFrameColour::Yellow)
+                    return false;
+            return true;
+        });
+        ASSERT_TRUE(inOrder);
+        const int columns = inOrder->Puzzle.Columns;
+        const int cells = inOrder->CellCount();
+        ASSERT_EQ(columns, 5);
+        const std::vector<uint64_t> reference = inOrder->Signatures;
+        const auto placedCount = [&](const std::vector<int>& pieces) {
+            int placed = 0;
+            for (int n = 0; n < cells; ++n)
+                placed += InPlace(pieces, n) ? 1 : 0;
+            return placed;
+        };
+        ASSERT_TRUE(Screen->Key("alt+a"));
+        std::vector<int> pieces;
+        ASSERT_TRUE(WaitForBoard(window, shots + "-randomized", [&](const TScreenBoard& board) {
+            pieces = PiecesOf(board, reference);
+            std::vector<int> sorted = pieces;
+            std::sort(sorted.begin(), sorted.end());
+            for (int n = 0; n < cells; ++n)
+                if (sorted[n] != n)
+                    return false;
+            return placedCount(pieces) < cells;
+        }));
+        const auto cellPoint = [&](int n) { return inOrder->Puzzle.Centre(n % columns, n / columns); };
+        // The last drag solves the board, which then shows the whole picture without frames to read.
+        while (placedCount(pieces) < cells) {
+            int from = 0;
+            while (InPlace(pieces, from))
+                ++from;
+            std::vector<int> expected = pieces;
+            std::swap(expected[from], expected[pieces[from]]);
+            ASSERT_TRUE(Screen->Drag(cellPoint(from), cellPoint(pieces[from])));
+            if (placedCount(expected) < cells) {
+                ASSERT_TRUE(WaitForBoard(window, shots + "-placed-" + QString::number(placedCount(expected)),
+                                         [&](const TScreenBoard& board) { return PiecesOf(board, reference) == expected; }));
+            }
+            pieces = expected;
+        }
+        const QRegularExpression record(QString("\\nGames=%1\\r?\\n").arg(games));
+        ASSERT_TRUE(WaitFor([&] { return record.match(QString::fromUtf8(ReadBytes(results))).hasMatch(); },
+                            ChangeTimeoutMs))
+            << "no record of game " << games << " in " << results.toStdString() << ": "
+            << ReadBytes(results).toStdString() << "; " << FilesNamed(Wine->UserFolder(), "BestResults.ini") << "; "
+            << FilesNamed(installed, "BestResults.ini");
+        Screen->Screenshot(shots + "-solved");
+        // The moves made the game one to save: the question at close is cancelled.
+        ASSERT_TRUE(Screen->RequestClose(window));
+        const auto question = Screen->WaitForWindow("Query", 30000);
+        ASSERT_TRUE(question) << "no save question at close; " << VisibleWindows();
+        Activate(*question);
+        ASSERT_TRUE(Screen->Key("Escape"));
+        ASSERT_TRUE(game->waitForFinished(30000)) << "the game did not end after the close request";
+        EXPECT_EQ(game->exitCode(), 0);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(install("21"));
+    ASSERT_NO_FATAL_FAILURE(solve("22", 1));
+    EXPECT_FALSE(QFile::exists(installed + "/BestResults.ini")) << "the results were kept in the program's folder";
+    const QByteArray kept = ReadBytes(results);
+
+    ASSERT_NO_FATAL_FAILURE(UninstallWith(program, uninstallArgument, pictures, "23"));
+    EXPECT_FALSE(QFile::exists(installed + "/Mosavel.ini")) << "the uninstall left the program's folder";
+    EXPECT_EQ(ReadBytes(results).toStdString(), kept.toStdString()) << "the uninstall touched the best results";
+
+    // The reinstalled game reads the first game's record: its next record is the second.
+    ASSERT_NO_FATAL_FAILURE(install("24"));
+    ASSERT_NO_FATAL_FAILURE(solve("25", 2));
 }

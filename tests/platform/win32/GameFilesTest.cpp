@@ -37,6 +37,9 @@ TEST(GameFolders, a_writable_program_folder_keeps_everything_beside_the_program)
     EXPECT_EQ(folders.Data, folder + "\\");
     EXPECT_EQ(folders.Shared, folder + "\\");
     EXPECT_EQ(EntryCount(folder), 0u) << "the write test leaves nothing behind";
+    // The uninstall deletes the program's folder: the best results live in the profile.
+    EXPECT_EQ(folders.Results, Environment("LOCALAPPDATA") + "\\Mosavel\\");
+    EXPECT_NE(Attributes(folders.Results) & FILE_ATTRIBUTE_DIRECTORY, 0u) << "made when missing";
 }
 
 TEST(GameFolders, a_folder_the_player_may_not_write_sends_the_files_to_the_application_data)
@@ -47,6 +50,7 @@ TEST(GameFolders, a_folder_the_player_may_not_write_sends_the_files_to_the_appli
     EXPECT_EQ(folders.Config, Environment("APPDATA") + "\\Mosavel\\");
     EXPECT_EQ(folders.Data, Environment("LOCALAPPDATA") + "\\Mosavel\\");
     EXPECT_EQ(folders.Shared, missing + "\\") << "the help and read-me stay beside the program";
+    EXPECT_EQ(folders.Results, folders.Data);
     EXPECT_NE(Attributes(folders.Config) & FILE_ATTRIBUTE_DIRECTORY, 0u);
     EXPECT_NE(Attributes(folders.Data) & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
