@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,11 +156,19 @@ TEST(GameHistory, a_game_file_holds_its_own_games_part_and_reads_it_back_whole)
     game.History.UndoCount = 7;
     EXPECT_EQ(game.History.OwnFirst(), 2u);
     EXPECT_EQ(game.History.OwnEnd(), 5u);
-    {
+    const auto fileOf = [&](TGameRecord& record) {
         TStoredTextList list(path);
-        list.OnSave = TStoredTextListEvent(&game, &TGameRecord::Write);
-        ASSERT_TRUE(list.Save(path, false));
-    }
+        list.OnSave = TStoredTextListEvent(&record, &TGameRecord::Write);
+        EXPECT_TRUE(list.Save(path, false));
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    // What a save takes: the own part alone writes the file the whole history writes.
+    TGameRecord ownPart = game;
+    ownPart.History = game.History.OwnPart();
+    EXPECT_EQ(ownPart.History.Entries.size(), 3u);
+    const std::string fromOwnPart = fileOf(ownPart);
+    EXPECT_EQ(fileOf(game), fromOwnPart);
     TGameRecord read;
     TStoredTextList list(path);
     list.OnLoad = TStoredTextListEvent(&read, &TGameRecord::Read);
@@ -174,4 +184,48 @@ TEST(GameHistory, a_game_file_holds_its_own_games_part_and_reads_it_back_whole)
     EXPECT_EQ(read.History.Entries[0].PhaseBefore, TGamePhase::NewPicture);
     EXPECT_EQ(read.History.Entries[1].Change, game.History.Entries[3].Change);
     EXPECT_EQ(read.History.Entries[2].Change, game.History.Entries[4].Change);
+}
+
+TEST(GameHistory, past_its_bound_the_oldest_entries_go_and_the_rest_keep_their_places)
+{
+    TGameHistory history;
+    history.Record(Entry(TChangeKind::NewGame));
+    THistoryEntry shuffle = Entry(TChangeKind::Shuffle);
+    shuffle.MapBefore.assign(900, {1, 2, false, true});
+    shuffle.MapAfter = shuffle.MapBefore;
+    // A shuffle and a load early on; then shuffles and moves far past the bound.
+    history.Record(shuffle);
+    history.Record(Entry(TChangeKind::NewGame));
+    const size_t shufflesInBound = MaxHistoryBytes / EntryBytes(shuffle);
+    const size_t lateLoad = 4 * shufflesInBound - shufflesInBound / 2;
+    for (size_t n = 0; n < 4 * shufflesInBound; ++n) {
+        history.Record(n % 3 == 0 ? Entry(TChangeKind::Move, int32_t(n % 7)) : shuffle);
+        if (n == lateLoad) {
+            history.Record(Entry(TChangeKind::NewGame));
+            history.Entries.back().LoadedTo = history.Position + 1;
+            history.Record(Entry(TChangeKind::FlipHoriz, 4, 4));
+        }
+        ASSERT_LE(history.HeldBytes(), MaxHistoryBytes);
+        ASSERT_EQ(history.Position, history.Entries.size());
+    }
+    EXPECT_GT(history.Entries.size(), 1000u);
+    // The early replacements are gone; the late one kept points to the entry it pointed to.
+    size_t replacements = 0;
+    for (size_t k = 0; k < history.Entries.size(); ++k)
+        if (history.Entries[k].Change.Kind == TChangeKind::NewGame) {
+            ++replacements;
+            EXPECT_EQ(history.Entries[k].LoadedTo, k + 2);
+            EXPECT_EQ(history.Entries[k + 1].Change.Kind, TChangeKind::FlipHoriz);
+        }
+    EXPECT_EQ(replacements, 1u);
+    // The estimate is the entries' own: undone entries dropped by a new change leave it too.
+    size_t counted = 0;
+    for (const THistoryEntry& entry : history.Entries)
+        counted += EntryBytes(entry);
+    EXPECT_EQ(history.HeldBytes(), counted);
+    while (history.CanUndo())
+        history.TakeUndo();
+    history.Record(Entry(TChangeKind::Move));
+    EXPECT_EQ(history.HeldBytes(), EntryBytes(history.Entries[0]));
+    EXPECT_EQ(history.Entries.size(), 1u);
 }

@@ -2,9 +2,11 @@
 
 #include "core/error/Protocol.h"
 #include "core/game/GameFileKeys.h"
+#include "core/game/GameRecord.h"
 #include "core/store/StoredTextList.h"
 #include "core/text/IntegerText.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace Key = GameFileKey;
@@ -137,13 +139,26 @@ std::string EntryKey(size_t n)
 }
 }  // namespace
 
+size_t EntryBytes(const THistoryEntry& entry)
+{
+    size_t bytes = sizeof(THistoryEntry) + (entry.MapBefore.size() + entry.MapAfter.size()) * sizeof(TMapCell);
+    if (entry.Change.Kind == TChangeKind::NewGame)
+        bytes += 3 * (sizeof(TKeptGame) + sizeof(TGameRecord));
+    return bytes;
+}
+
 void TGameHistory::Record(THistoryEntry entry)
 {
+    for (size_t k = Position; k < Entries.size(); ++k)
+        Bytes -= std::min(Bytes, EntryBytes(Entries[k]));
     Entries.resize(Position);
     WholeLoad.reset();
     const bool replacement = entry.Change.Kind == TChangeKind::NewGame;
+    Bytes += EntryBytes(entry);
     Entries.push_back(std::move(entry));
     Position = Entries.size();
+    if (Bytes > MaxHistoryBytes)
+        DropOldest();
     if (!replacement)
         return;  // a move costs the same with any length of history
     // The decoded pictures of the latest replaced games stay; older ones are decoded again.
@@ -167,6 +182,32 @@ void TGameHistory::Record(THistoryEntry entry)
     }
 }
 
+void TGameHistory::DropOldest()
+{
+    // Only the entries before the last are dropped, so that the change just made can be undone.
+    size_t dropped = 0;
+    while (dropped + 1 < Entries.size() && Bytes > MaxHistoryBytes / 8 * 7)
+        Bytes -= std::min(Bytes, EntryBytes(Entries[dropped++]));
+    Entries.erase(Entries.begin(), Entries.begin() + std::ptrdiff_t(dropped));
+    Position -= std::min(Position, dropped);
+    for (THistoryEntry& entry : Entries)
+        entry.LoadedTo -= std::min(entry.LoadedTo, dropped);
+    if (WholeLoad && *WholeLoad < dropped)
+        WholeLoad.reset();
+    else if (WholeLoad)
+        *WholeLoad -= dropped;
+}
+
+void TGameHistory::AppendPart(TGameHistory&& part)
+{
+    for (THistoryEntry& entry : part.Entries) {
+        Bytes += EntryBytes(entry);
+        Entries.push_back(std::move(entry));
+    }
+    Position += part.Position;
+    UndoCount = part.UndoCount;
+}
+
 const THistoryEntry& TGameHistory::TakeUndo()
 {
     --Position;
@@ -181,6 +222,7 @@ const THistoryEntry& TGameHistory::TakeRedo()
 void TGameHistory::Clear()
 {
     Entries.clear();
+    Bytes = 0;
     Position = 0;
     UndoCount = 0;
     WholeLoad.reset();
@@ -233,6 +275,19 @@ size_t TGameHistory::OwnEnd() const
     return end;
 }
 
+TGameHistory TGameHistory::OwnPart() const
+{
+    TGameHistory part;
+    const size_t first = OwnFirst();
+    const size_t end = OwnEnd();
+    part.Entries.assign(Entries.begin() + std::ptrdiff_t(first), Entries.begin() + std::ptrdiff_t(end));
+    for (const THistoryEntry& entry : part.Entries)
+        part.Bytes += EntryBytes(entry);
+    part.Position = Position - first;
+    part.UndoCount = UndoCount;
+    return part;
+}
+
 bool TGameHistory::Write(TStoredTextList& list) const
 {
     const size_t first = OwnFirst();
@@ -278,6 +333,8 @@ void TGameHistory::Read(TStoredTextList& list, int32_t columns, int32_t rows)
             entries.push_back(std::move(entry));
         }
         Entries = std::move(entries);
+        for (const THistoryEntry& entry : Entries)
+            Bytes += EntryBytes(entry);
         Position = size_t(position);
         UndoCount = undoCount;
     });

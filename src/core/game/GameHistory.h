@@ -7,6 +7,9 @@
 // drops them. A replacement (NewGame) keeps the game it replaced, with its decoded pictures,
 // so that the history runs on across games; a game file holds only its own game's part
 // (the entries after the last replacement), in the section of its own "MosavelHistory".
+//
+// The history is bounded: past MaxHistoryBytes (an estimate of what its entries hold) the
+// oldest entries are dropped, and undo stops at the oldest one kept.
 
 #include "core/board/BoardChange.h"
 #include "core/board/MapCell.h"
@@ -61,6 +64,9 @@ public:
 
     // A new change, done: what was undone before it can no longer be redone.
     void Record(THistoryEntry entry);
+    // A game file's own part appended after the replacement entry of its load (Position at
+    // the end): its entries, its position and its undo count.
+    void AppendPart(TGameHistory&& part);
     // The entry to undo, now counted undone; the entry to redo, now counted done.
     const THistoryEntry& TakeUndo();
     const THistoryEntry& TakeRedo();
@@ -74,12 +80,29 @@ public:
     // next one. First index and end.
     size_t OwnFirst() const;
     size_t OwnEnd() const;
+    // Just that part, as a game file holds it: what a save or the resume file writes.
+    TGameHistory OwnPart() const;
+
+    // What the entries hold, as estimated by EntryBytes.
+    size_t HeldBytes() const { return Bytes; }
 
     // Reading and writing the game's part in a game file; a board of that many cells. A part
     // that does not fit the board is reported once and dropped: the game loads without it.
     void Read(TStoredTextList& list, int32_t columns, int32_t rows);
     bool Write(TStoredTextList& list) const;  // false: nothing to write
+
+private:
+    void DropOldest();
+    size_t Bytes = 0;
 };
+
+// What an entry holds: itself, its boards and, for a replacement, the records of its games
+// (their pictures are bounded by MaxGamesWithPictures on their own).
+size_t EntryBytes(const THistoryEntry& entry);
+
+// About 80,000 moves, or 600 shuffles of a 30 x 30 board; a dropping takes the history down
+// to seven eighths of it, so that a move at the bound costs the same as any other on average.
+inline constexpr size_t MaxHistoryBytes = size_t(16) << 20;
 
 struct TKeptGame {
     std::shared_ptr<const TKeptPictures> Pictures;  // none: decoded again from the file

@@ -112,7 +112,7 @@ void TMosavelForm::ReadGame(TStoredTextList& list)
 void TMosavelForm::WriteGame(TStoredTextList& list)
 {
     TGameRecord record = GameRecordOfWindow();
-    record.History = History;
+    record.History = History.OwnPart();
     record.Write(list);
 }
 
@@ -243,12 +243,10 @@ void TMosavelForm::ApplyGameRecord(TGameRecord& record, const TBoardPictures& pi
     Phase = phase;
     const bool replacing = History.CanUndo() && History.Entries[History.Position - 1].Change.Kind == TChangeKind::NewGame &&
                            History.Position == History.Entries.size();
-    for (THistoryEntry& entry : loaded.Entries)
-        History.Entries.push_back(std::move(entry));
-    History.Position += loaded.Position;
-    History.UndoCount = loaded.UndoCount;
+    const size_t loadedPosition = loaded.Position;
+    History.AppendPart(std::move(loaded));
     if (replacing) {
-        const size_t newGame = History.Position - loaded.Position - 1;
+        const size_t newGame = History.Position - loadedPosition - 1;
         THistoryEntry& entry = History.Entries[newGame];
         entry.GameLoaded = KeepShownGame();
         entry.LoadedTo = History.Position;

@@ -97,7 +97,7 @@ void TMosavelForm::WriteResume()
     const auto write = [&] {
         TResumeRecord record;
         static_cast<TGameRecord&>(record) = GameRecordOfWindow();
-        record.History = History;
+        record.History = History.OwnPart();
         record.Caption = CaptionPath;
         record.LastGameTitle = LastGameTitle;
         record.Modified = Board.Modified;

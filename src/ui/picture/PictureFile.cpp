@@ -124,8 +124,10 @@ TPictureFile::TPictureFile(const QString& fileName)
         Fail(PictureFailure::UnknownFormat, Reader.errorString().toStdString());
         return;
     }
-    // The check for a file cut short knows a GIF by its header; the decoder takes more.
-    if (Reader.format() == "gif") {
+    // The check for a file cut short knows a GIF by its header, and has checked one that has
+    // it; the decoder takes more.
+    const bool checkedAsGif = header == "GIF87a" || header == "GIF89a";
+    if (Reader.format() == "gif" && !checkedAsGif) {
         const TPictureData gif = CheckGifData(pieces);
         if (pieces.Failed()) {
             Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
