@@ -240,3 +240,30 @@ TEST(MyFocusControl, focuses_a_shown_control_and_leaves_a_hidden_one_alone)
     }
     Err.Reset();
 }
+
+// A frame drawn again in the colour it has changes no pixel and must not repaint; a frame
+// with a single pixel of another colour must repaint, else the screen keeps the stale pixel.
+TEST(BitmapImage, a_frame_drawn_again_unchanged_repaints_nothing)
+{
+    RecordingImage board;
+    Filled(board, 300, 200, Sentinel);
+    board.SetPenColor(Qt::yellow);
+    const auto frame = [&](int x0, int y0) {
+        board.Polyline({{x0, y0}, {x0 + 29, y0}, {x0 + 29, y0 + 19}, {x0, y0 + 19}, {x0, y0}});
+    };
+    frame(0, 0);
+    frame(90, 40);
+    board.SetPenColor(Qt::blue);
+    board.Polyline({{119, 50}, {119, 51}});  // one pixel of the second frame's right edge
+    board.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    QApplication::processEvents();
+    board.painted = QRegion();
+    board.SetPenColor(Qt::yellow);
+    frame(0, 0);
+    frame(90, 40);
+    QTRY_VERIFY(!board.painted.isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(board.painted, QRegion(90, 40, 30, 20));
+    EXPECT_EQ(board.Picture().pixel(119, 50), qRgb(255, 255, 0));
+}

@@ -1,5 +1,6 @@
 #include "ui/controls/TextLabel.h"
 
+#include <QFrame>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -102,5 +103,37 @@ TEST(TextLabel, SizeFollowsTextAndFont)
         label->setFrameStyle(QFrame::Box);
     }
     same();
+}
+// A label that fills its own background draws the same window as a see-through QLabel on a
+// sunken panel, at scale 1 and 2; moved over the panel's edge it goes back to see-through,
+// or the edge under it would be lost.
+TEST(TextLabel, OwnBackgroundDrawsTheSameWindowAsQLabel)
+{
+    const struct {
+        const char* Name;
+        QPoint At;
+        bool Opaque;
+    } places[] = {{"inside", {10, 20}, true}, {"over the edge", {0, 20}, false}, {"past the end", {150, 5}, false}};
+    for (const auto& place : places) {
+        const auto window = [&](QLabel& label, QWidget& top) {
+            top.resize(220, 60);
+            auto* panel = new QFrame(&top);
+            panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            panel->setGeometry(5, 5, 200, 45);
+            label.setParent(panel);
+            label.setText(QStringLiteral("Wrong moves: 12"));
+            label.move(place.At);
+            label.adjustSize();
+        };
+        QWidget plainWindow, ownWindow;
+        QLabel plain;
+        TTextLabel own;
+        window(plain, plainWindow);
+        own.SetOwnBackground(true);
+        window(own, ownWindow);
+        for (qreal ratio : {1.0, 2.0})
+            EXPECT_EQ(Drawn(ownWindow, ratio), Drawn(plainWindow, ratio)) << place.Name << " at scale " << ratio;
+        EXPECT_EQ(own.testAttribute(Qt::WA_OpaquePaintEvent), place.Opaque) << place.Name;
+    }
 }
 }  // namespace

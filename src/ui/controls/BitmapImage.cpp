@@ -186,15 +186,24 @@ QRect TBitmapImage::LogicalRect(const QRect& device) const
     return QRect(left, top, right - left, bottom - top);
 }
 
-void TBitmapImage::FillDevice(const QRect& logical, QRgb color)
+bool TBitmapImage::FillDevice(const QRect& logical, QRgb color)
 {
     // Called once the bitmap matches the screen: its ratio is the one kept, and asking the
     // window for it again for every run of a frame cost more than the fill.
     const QRect area = DeviceRectAt(logical, Scale) & Bitmap.rect();
     if (area.isEmpty())
-        return;
-    for (int y = area.top(); y <= area.bottom(); ++y)
+        return false;
+    // Rows that already hold the colour are left alone, so that a frame drawn again in the
+    // colour it has (most frames of a move, on the original picture) repaints nothing.
+    bool changed = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(Bitmap.constScanLine(y)) + area.left();
+        if (std::all_of(row, row + area.width(), [color](QRgb pixel) { return pixel == color; }))
+            continue;
         std::fill_n(reinterpret_cast<QRgb*>(Bitmap.scanLine(y)) + area.left(), area.width(), color);
+        changed = true;
+    }
+    return changed;
 }
 
 void TBitmapImage::FillRect(const TRect& rect)
@@ -223,7 +232,8 @@ void TBitmapImage::PolylineThrough(const QPoint* points, size_t count)
     if (count < 2)
         return;
     int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
-    auto fill = [this](const QRect& logical) { FillDevice(logical, PenColor_); };
+    bool changed = false;
+    auto fill = [this, &changed](const QRect& logical) { changed = FillDevice(logical, PenColor_) || changed; };
     for (size_t i = 1; i < count; ++i) {
         PlotLine(points[i - 1], points[i], width(), height(), fill);
         left = std::min(left, points[i].x());
@@ -231,7 +241,8 @@ void TBitmapImage::PolylineThrough(const QPoint* points, size_t count)
         top = std::min(top, points[i].y());
         bottom = std::max(bottom, points[i].y());
     }
-    update(QRect(QPoint(left, top), QPoint(right, bottom)) & rect());
+    if (changed)
+        update(QRect(QPoint(left, top), QPoint(right, bottom)) & rect());
 }
 
 void TBitmapImage::CopyRect(const TRect& destination, const TBitmapImage& source, const TRect& sourceRect)

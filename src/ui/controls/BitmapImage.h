@@ -117,7 +117,8 @@ private:
     static TRect BlockSource(const TBlockCopy& block, int32_t width, int32_t height);
     static TRect BlockDestination(const TBlockCopy& block, int32_t width, int32_t height);
     void AskDragOver(QDragMoveEvent* event);
-    void FillDevice(const QRect& logical, QRgb color);
+    // True when a pixel changed.
+    bool FillDevice(const QRect& logical, QRgb color);
     QRect LogicalRect(const QRect& device) const;
     static QRect DeviceRectAt(const QRect& logical, double scale);
 

@@ -1,6 +1,9 @@
 #include "ui/controls/TextLabel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -19,6 +22,57 @@ bool TTextLabel::IsPlainLine() const
     return plain && !text().isEmpty() && !wordWrap() && margin() == 0 && indent() <= 0 && frameWidth() == 0 &&
            !buddy() && (textInteractionFlags() & selectable) == 0 && pixmap().isNull() && !movie() &&
            contentsMargins().isNull();
+}
+
+void TTextLabel::SetOwnBackground(bool own)
+{
+    OwnBackground = own;
+    UpdateOpaque();
+}
+
+// The widget whose background shows under the label: the nearest one that fills its own.
+const QWidget* TTextLabel::BackgroundOwner() const
+{
+    const QWidget* owner = parentWidget();
+    while (owner && !owner->isWindow() && !owner->autoFillBackground())
+        owner = owner->parentWidget();
+    return owner;
+}
+
+void TTextLabel::UpdateOpaque()
+{
+    bool opaque = false;
+    if (OwnBackground && parentWidget()) {
+        const QWidget* parent = parentWidget();
+        const auto* frame = qobject_cast<const QFrame*>(parent);
+        const QRect inside = frame ? frame->contentsRect() : parent->rect();
+        const QWidget* owner = BackgroundOwner();
+        opaque = owner && inside.contains(geometry()) &&
+                 owner->palette().brush(owner->backgroundRole()).style() == Qt::SolidPattern;
+    }
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+void TTextLabel::moveEvent(QMoveEvent* event)
+{
+    QLabel::moveEvent(event);
+    UpdateOpaque();
+}
+
+void TTextLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    UpdateOpaque();
+}
+
+bool TTextLabel::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    // A hidden label gets its move and resize events only when shown or drawn.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        UpdateOpaque();
+    return handled;
 }
 
 QSize TTextLabel::TextSize() const
@@ -51,6 +105,10 @@ void TTextLabel::paintEvent(QPaintEvent* event)
 {
     // One line, left to right, at the left: drawn from the glyphs kept for it, where QLabel
     // would have the style lay it out again. Anything else QLabel draws itself.
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        const QWidget* owner = BackgroundOwner();
+        QPainter(this).fillRect(event->rect(), owner->palette().color(owner->backgroundRole()));
+    }
     const QString shown = text();
     const bool oneLine = !shown.contains(u'\n') && !shown.contains(u'\t') && !shown.contains(QChar::LineSeparator);
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;

@@ -19,16 +19,28 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // For a label on a plain panel: the label fills its own background with the colour the
+    // window fills under it, so a new text repaints the label alone, not the panel and the
+    // window behind it. Only while the label lies inside its parent's contents (a frame's
+    // edge under it would be lost) and the background is one solid colour.
+    void SetOwnBackground(bool own);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     bool IsPlainLine() const;
     QSize TextSize() const;
+    const QWidget* BackgroundOwner() const;
+    void UpdateOpaque();
 
     mutable QString SizedText;
     mutable QFont SizedFont;
     mutable QSize SizedSize;
     mutable bool Sized = false;
     QStaticText Glyphs;  // the text last painted, laid out
+    bool OwnBackground = false;
 };

@@ -162,6 +162,10 @@ void TMosavelForm::CreateControls()
     MovesCountLabel = NewLabel(MainPanel, "MovesCountLabel", 10, 110);
     WrongMovesLabel = NewLabel(MainPanel, "WrongMovesLabel", 10, 130);
     RemainingCountLabel = NewLabel(MainPanel, "RemainingCountLabel", 10, 150);
+    // The panel is plain under its labels: a new count repaints its label alone.
+    for (QLabel* label : {TipsLabel, ColumnsCountLabel, RowsCountLabel, PositionLabel, MovesCountLabel,
+                          WrongMovesLabel, RemainingCountLabel})
+        static_cast<TTextLabel*>(label)->SetOwnBackground(true);
     connect(AllowFlipCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
     connect(LightGridCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
 
