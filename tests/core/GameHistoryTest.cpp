@@ -208,7 +208,8 @@ TEST(GameHistory, past_its_bound_the_oldest_entries_go_and_the_rest_keep_their_p
         ASSERT_LE(history.HeldBytes(), MaxHistoryBytes);
         ASSERT_EQ(history.Position, history.Entries.size());
     }
-    EXPECT_GT(history.Entries.size(), 1000u);
+    // A dropping goes no further than seven eighths of the bound.
+    EXPECT_GT(history.HeldBytes(), MaxHistoryBytes / 8 * 7 - EntryBytes(shuffle));
     // The early replacements are gone; the late one kept points to the entry it pointed to.
     size_t replacements = 0;
     for (size_t k = 0; k < history.Entries.size(); ++k)
