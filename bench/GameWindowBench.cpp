@@ -236,5 +236,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Window.reset();
-    return 0;
+    return BoardRowsExitStatus();
 }

@@ -7,9 +7,12 @@
 #include "ui/game/TMosavelForm.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace {
+bool FailedAfterLoop = false;
+
 // The board picture loaded and shuffled; false, with the row marked failed, when it cannot be,
 // or when the reference would not draw as many device pixels as the game.
 bool PrepareBoard(benchmark::State& state, TBenchGameWindow& window)
@@ -76,8 +79,10 @@ void Paired(benchmark::State& state, TPaintCounter& oursPainted, const std::func
         afterBoth();
     }
     const auto iterations = static_cast<int>(state.iterations());
-    if (oursPainted.Paints - oursBefore < iterations || reference.Paints() - referenceBefore < iterations)
-        state.SkipWithError("a step was not painted by the event loop");
+    if (!oursPainted.Watched)
+        FailAfterLoop(state, "the board control the row watched was replaced during it");
+    else if (oursPainted.Paints - oursBefore < iterations || reference.Paints() - referenceBefore < iterations)
+        FailAfterLoop(state, "a step was not painted by the event loop");
     state.counters["OursSeconds"] = benchmark::Counter(oursSeconds, benchmark::Counter::kAvgIterations);
     state.counters["ReferenceSeconds"] = benchmark::Counter(referenceSeconds, benchmark::Counter::kAvgIterations);
     // What each paints per step, in device pixels: the board's widget only, for the game.
@@ -85,6 +90,19 @@ void Paired(benchmark::State& state, TPaintCounter& oursPainted, const std::func
         benchmark::Counter(oursPainted.DevicePixels - oursPixelsBefore, benchmark::Counter::kAvgIterations);
     state.counters["ReferencePaintedPixels"] = benchmark::Counter(
         reference.PaintedDevicePixels() - referencePixelsBefore, benchmark::Counter::kAvgIterations);
+}
+
+void FailAfterLoop(benchmark::State& state, const std::string& text)
+{
+    std::fprintf(stderr, "a board row failed after %lld iterations: %s\n", static_cast<long long>(state.iterations()),
+                 text.c_str());
+    state.counters["Failed"] = 1;
+    FailedAfterLoop = true;
+}
+
+int BoardRowsExitStatus()
+{
+    return FailedAfterLoop ? 1 : 0;
 }
 
 std::pair<QPoint, QPoint> CellsToSwap(const TMosavelForm& form)

@@ -9,6 +9,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <string>
 #include <utility>
 
 class TBenchGameWindow;
@@ -22,6 +23,14 @@ class TReferenceBoard;
 void Paired(benchmark::State& state, TPaintCounter& oursPainted, const std::function<void()>& ours,
             const TReferenceBoard& reference, const std::function<void()>& referenceStep,
             const std::function<void()>& afterBoth = [] {});
+
+// A failure of a row found once its timed loop has run, such as a step the event loop did not
+// paint: written to standard error at once and kept for the program's exit status
+// (BoardRowsExitStatus), not skipped, since the benchmark library (1.7.1) crashes in the
+// statistics of repetitions one of which was skipped after its loop.
+void FailAfterLoop(benchmark::State& state, const std::string& text);
+// 1 once a row has failed after its loop, else 0: what the program returns.
+int BoardRowsExitStatus();
 
 // Two cells whose pieces belong to neither of them, so that swapping them and back keeps both
 // out of place and both moves allowed; (-1, -1) twice when there are none.

@@ -129,6 +129,7 @@ void PaintAsEventLoop()
 }
 
 TPaintCounter::TPaintCounter(QWidget* watched)
+    : Watched(watched)
 {
     watched->installEventFilter(this);
 }

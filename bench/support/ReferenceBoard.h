@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -51,6 +52,9 @@ void PaintAsEventLoop();
 class TPaintCounter : public QObject {
 public:
     explicit TPaintCounter(QWidget* watched);
+    // Null once the control is gone: a re-fit or a load replaces the board's control, and
+    // the counter then counts nothing.
+    QPointer<QWidget> Watched;
     int Paints = 0;
     double DevicePixels = 0;  // the device pixels of the painted regions, in all
 

@@ -102,6 +102,22 @@ TEST_F(WindowResize, a_picture_gone_since_its_load_leaves_the_board_as_it_was_an
     EXPECT_EQ(dialogs.errors.size(), 1u);
 }
 
+TEST_F(WindowResize, a_load_right_after_a_size_change_is_not_fitted_again)
+{
+    LoadGradient(1200, 900);
+    ResizeClient(QSize(1200, 820));
+    ASSERT_TRUE(form->RefitPending());
+    const int decodes = TPictureFile::DecodesRun();
+    // The load fits the new panes itself; a re-fit after it would decode once more and put new
+    // controls in place of the board just shown.
+    LoadGradient(1200, 900);
+    EXPECT_FALSE(form->RefitPending());
+    EXPECT_EQ(TPictureFile::DecodesRun(), decodes + 1);
+    EXPECT_LE(form->PuzzlePictureImage->height(),
+              form->PuzzlePictureGroupBox->height() - form->PuzzlePictureImage->y() - 5);
+    EXPECT_EQ(DeviceSamples::CellsNotShowingTheirPieces(*form), "");
+}
+
 TEST_F(WindowResize, without_a_picture_the_panes_and_the_piece_size_follow)
 {
     ResizeClient(QSize(900, 640));

@@ -14,6 +14,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 // The window's background picture load, made at its first use, a child of the window.
@@ -124,6 +125,10 @@ void TMosavelForm::ShowPictures(const std::string& fileName, const TBoardPicture
     shown->Areas[0] = PuzzlePictureGroupBox->size();
     shown->Areas[1] = OriginalPictureGroupBox->size();
     ShownPictures = std::move(shown);
+    // These pictures are fitted to the panes as they are now: a re-fit still waiting for an
+    // earlier size change would decode the same picture again and replace these controls.
+    if (RefitTimer)
+        RefitTimer->stop();
     // The old controls are freed by the event loop, so a load may start from one of their
     // own event handlers.
     const auto replace = [](TBitmapImage*& image, QWidget* parent, const char* name, const QImage& picture,
