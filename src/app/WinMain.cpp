@@ -1,6 +1,7 @@
 // The entry point: one instance only (a second start hands its file to the running game and
 // ends), then the application object, the installer window or the game window with the error
-// dialog, the message loop, and a last report of whatever failure is still carried.
+// dialog (built by its first report), the message loop, and a last report of whatever failure
+// is still carried.
 #include "core/error/Protocol.h"
 #include "platform/FileReplacement.h"
 #include "platform/Program.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
             return;
         }
         mainWindow = std::make_unique<TMosavelForm>();
-        CreateErrorForm(mainWindow.get());
+        PrepareErrorForm(mainWindow.get());
         mainWindow->BeforeRun();
 #ifndef _WIN32
         // Later starts reach this game from here on; without the socket they only end.

@@ -76,6 +76,25 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextLabelTest, ::testing::ValuesIn(Cases),
                              return name;
                          });
 
+// In a font of its own, as the game's labels have, a label taller than its line centres it by
+// that font's height, not the application's; also after the font changes between paints.
+TEST(TextLabel, DrawsAsQLabelInAFontOfItsOwn)
+{
+    QWidget parent;
+    QLabel plain(QStringLiteral("Moves: 1234"), &parent);
+    TTextLabel fast(QStringLiteral("Moves: 1234"), &parent);
+    QFont own = parent.font();
+    for (const int pixels : {30, 7}) {
+        own.setPixelSize(pixels);
+        plain.setFont(own);
+        fast.setFont(own);
+        plain.adjustSize();
+        plain.resize(plain.width(), plain.height() + 11);
+        fast.resize(plain.size());
+        EXPECT_EQ(Drawn(fast, 1.0), Drawn(plain, 1.0)) << pixels << " pixels";
+    }
+}
+
 // A size kept for one text or font must not answer for the next.
 TEST(TextLabel, SizeFollowsTextAndFont)
 {

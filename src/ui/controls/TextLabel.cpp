@@ -123,6 +123,13 @@ void TTextLabel::paintEvent(QPaintEvent* event)
         Glyphs.setTextFormat(Qt::PlainText);
         Glyphs.setText(shown);
     }
+    // Laid out in the label's font before its size is asked for: left alone, the glyphs would
+    // first be measured in the application's font, which costs the start-up a second font and
+    // centres the line by a height that is not its own.
+    if (GlyphsFont != painter.font()) {
+        GlyphsFont = painter.font();
+        Glyphs.prepare(painter.transform(), GlyphsFont);
+    }
     // Laid out at its first paint, and again only for another font or scale.
     const QRect area = contentsRect();
     qreal top = area.top();

@@ -42,5 +42,6 @@ private:
     mutable QSize SizedSize;
     mutable bool Sized = false;
     QStaticText Glyphs;  // the text last painted, laid out
+    QFont GlyphsFont;    // the font the glyphs are laid out in (at first the application's)
     bool OwnBackground = false;
 };

@@ -225,3 +225,37 @@ TErrorForm* CreateErrorForm(QWidget* mainWindow, std::string logDirectory)
     InstallErrorDialog(ErrorForm);
     return ErrorForm;
 }
+
+TErrorFormOnDemand::TErrorFormOnDemand(QWidget* mainWindow, std::string logDirectory)
+    : QObject(mainWindow), MainWindow(mainWindow), LogDirectory(std::move(logDirectory))
+{
+    setObjectName("ErrorFormOnDemand");
+}
+
+TErrorFormOnDemand::~TErrorFormOnDemand()
+{
+    if (InstalledErrorDialog() == this)
+        InstallErrorDialog(nullptr);
+}
+
+bool TErrorFormOnDemand::ShowError(const std::string& description, const std::string& contextText, bool* noErrors)
+{
+    if (!Form) {
+        try {
+            Form = new TErrorForm(MainWindow, LogDirectory);
+            ErrorForm = Form;
+        } catch (...) {
+            if (noErrors)
+                *noErrors = false;
+            return false;
+        }
+    }
+    return Form->ShowError(description, contextText, noErrors);
+}
+
+TErrorFormOnDemand* PrepareErrorForm(QWidget* mainWindow, std::string logDirectory)
+{
+    auto* dialog = new TErrorFormOnDemand(mainWindow, std::move(logDirectory));
+    InstallErrorDialog(dialog);
+    return dialog;
+}

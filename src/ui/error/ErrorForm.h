@@ -8,6 +8,7 @@
 #include "ui/game/GameFilesDirectory.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <cstdint>
 #include <string>
 
@@ -72,9 +73,33 @@ private:
     std::string LogDirectory;
 };
 
-// The running program's error dialog; nullptr until CreateErrorForm has made it.
+// The running program's error dialog; nullptr until CreateErrorForm has made it, or, after
+// PrepareErrorForm, until the first report.
 extern TErrorForm* ErrorForm;
+
+// Stands in as the error dialog until the first report and builds the real one then, over
+// the main window: most runs never show it, and its buttons and their icons would lengthen
+// the way to the window's first paint. A child of the main window, gone with it.
+class TErrorFormOnDemand : public QObject, public IErrorDialog {
+public:
+    TErrorFormOnDemand(QWidget* mainWindow, std::string logDirectory);
+    ~TErrorFormOnDemand() override;
+
+    // Builds the dialog on the first call. Never throws: a dialog that cannot be built
+    // answers as one that could not be shown, with false.
+    bool ShowError(const std::string& description, const std::string& contextText, bool* noErrors) override;
+
+    // The dialog once a report has built it, otherwise nullptr.
+    TErrorForm* Built() const { return Form; }
+
+private:
+    QWidget* MainWindow;
+    std::string LogDirectory;
+    QPointer<TErrorForm> Form;
+};
 
 // Creates the error dialog over the main window and installs it as the error dialog of the
 // user-dialog interface; the main window owns it. Call once, right after the main window.
 TErrorForm* CreateErrorForm(QWidget* mainWindow, std::string logDirectory = GetGameFilesDirectory());
+// As CreateErrorForm, but the dialog is built by the first report (see TErrorFormOnDemand).
+TErrorFormOnDemand* PrepareErrorForm(QWidget* mainWindow, std::string logDirectory = GetGameFilesDirectory());

@@ -50,8 +50,11 @@ QComboBox* NewCountComboBox(QWidget* parent, const char* name, int left, int top
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->setEditable(false);  // a drop-down list: only the listed counts can be chosen
+    // In one insertion: item by item, each would go through the model's signals on its own.
+    QStringList counts;
     for (int count = 5; count <= 30; ++count)
-        box->addItem(QString::number(count));
+        counts << QString::number(count);
+    box->addItems(counts);
     box->setMaxVisibleItems(20);
     box->setGeometry(left, top, 50, 21);
     return box;

@@ -1,5 +1,5 @@
 // A small program built like the game: the application object, a main window and the error
-// dialog. Its first argument names the failure to cause; a scripted player prints every report
+// dialog, which, as in the game, the first report builds. Its first argument names the failure to cause; a scripted player prints every report
 // that the dialog shows (between "REPORT" and "END REPORT") and answers it with the button
 // that the second argument names. "STILL RUNNING" shows that the loop went on afterwards;
 // it then ends with 0, unless the report ended the process.
@@ -69,11 +69,11 @@ int main(int argc, char** argv)
     QMainWindow window;
     window.resize(640, 480);
     window.show();
-    CreateErrorForm(&window);
+    PrepareErrorForm(&window);
 
     QTimer player;
     QObject::connect(&player, &QTimer::timeout, [&] {
-        if (!ErrorForm->isVisible())
+        if (!ErrorForm || !ErrorForm->isVisible())
             return;
         PrintReport();
         if (answer == "none") {
