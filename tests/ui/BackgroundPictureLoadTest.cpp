@@ -5,6 +5,7 @@
 
 #include "core/error/Err.h"
 #include "ui/game/GameTexts.h"
+#include "ui/picture/PictureFile.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -81,8 +82,10 @@ TEST_F(GameWindow, the_window_paints_and_takes_a_key_while_a_large_png_decodes_a
 {
     const std::string large = WritePicture("Large.png", Noise(3000, 2000));
     form->show();
-    ASSERT_TRUE(WaitFor([&] { return form->isVisible(); }));
+    // The first show lays the panes out again once the frame is known: its re-fit comes first.
+    ASSERT_TRUE(WaitFor([&] { return form->isVisible() && !form->RefitPending(); }));
     TEventCount events(form.get());
+    const int decodesBefore = TPictureFile::DecodesRun();
 
     form->LoadGameFromPictureInBackground(large);
     ASSERT_TRUE(form->LoadingPicture());
@@ -98,10 +101,16 @@ TEST_F(GameWindow, the_window_paints_and_takes_a_key_while_a_large_png_decodes_a
     ASSERT_TRUE(WaitFor([&] { return !form->LoadingPicture(); }));
     EXPECT_EQ(form->PictureTitle, large);
     EXPECT_EQ(form->TipsLabel->text(), RandomizeTip);
+    const int inBackground = TPictureFile::DecodesRun() - decodesBefore;
     const QImage board = BoardPixels().copy();
     const QImage original = OriginalPixels().copy();
     const QImage backup = BackupPixels().copy();
+    const int decodesBeforeOwn = TPictureFile::DecodesRun();
     form->LoadGameFromPicture(large);
+    // The worker decodes at the board's device pixels, so the window's thread decodes nothing
+    // again that its own load would not: a second decode only where the original picture is
+    // larger than the board (a small window at scale 2, here).
+    EXPECT_EQ(inBackground, TPictureFile::DecodesRun() - decodesBeforeOwn);
     EXPECT_EQ(board, BoardPixels());
     EXPECT_EQ(original, OriginalPixels());
     EXPECT_EQ(backup, BackupPixels());

@@ -75,6 +75,7 @@ void TMosavelForm::LoadGameFromPictureInBackground(const std::string& fileName)
     request.PieceHeight = piece.Height;
     request.MaxColumns = MaxMapColumns;
     request.MaxRows = MaxMapRows;
+    request.DeviceScale = PuzzlePictureImage->DeviceScale();
     load->Worker.Start(std::move(request));
 }
 

@@ -21,11 +21,9 @@ QImage OverBlack(TPictureFile& picture, int32_t logicalWidth, int32_t logicalHei
 {
     if (logicalWidth <= 0 || logicalHeight <= 0)
         return {};
-    const auto device = [scale](int32_t logical) {
-        return scale == 1.0 ? logical : int32_t(std::floor(logical * scale + 0.5));
-    };
-    const int32_t width = device(logicalWidth);
-    const int32_t height = device(logicalHeight);
+    const QSize device = DeviceSizeOf(QSize(logicalWidth, logicalHeight), scale);
+    const int32_t width = device.width();
+    const int32_t height = device.height();
     QImage decoded = picture.Decode(QSize(width, height));
     if (decoded.size() == QSize(width, height) && decoded.format() == QImage::Format_RGB32) {
         decoded.setDevicePixelRatio(scale);
@@ -42,6 +40,12 @@ QImage OverBlack(TPictureFile& picture, int32_t logicalWidth, int32_t logicalHei
     return bitmap;
 }
 }  // namespace
+
+QSize DeviceSizeOf(QSize logical, double scale)
+{
+    const auto device = [scale](int32_t side) { return scale == 1.0 ? side : int32_t(std::floor(side * scale + 0.5)); };
+    return {device(logical.width()), device(logical.height())};
+}
 
 TBoardPictures DecodeBoardPictures(const std::string& fileName, const TBoardPictureTarget& target)
 {

@@ -45,4 +45,7 @@ struct TBoardPictures {
     int32_t PieceHeight = 0;
 };
 
+// The device pixels of a logical size at a device scale, rounded as the image controls round.
+QSize DeviceSizeOf(QSize logical, double scale);
+
 TBoardPictures DecodeBoardPictures(const std::string& fileName, const TBoardPictureTarget& target);

@@ -1,5 +1,7 @@
 #include "ui/picture/PictureLoadWorker.h"
 
+#include "ui/picture/BoardPictures.h"
+
 #include "core/picture/FitPictureSize.h"
 
 #include <QCursor>
@@ -47,7 +49,7 @@ void TPictureLoadWorker::Start(TPictureLoadRequest request)
         // reach the error context from here.
         if (picture.IsReadable() && request.MaxWidth > 0 && request.MaxHeight > 0 && request.PieceWidth > 0 &&
             request.PieceHeight > 0 && request.MaxColumns > 0 && request.MaxRows > 0)
-            picture.TryDecode(BoardSizeFor(request, picture.Size()));
+            picture.TryDecode(DeviceSizeOf(BoardSizeFor(request, picture.Size()), request.DeviceScale));
         auto result = std::make_shared<TDecodedPicture>(picture.TakeDecoded());
         if (wanted->load() != generation)
             return;  // replaced while it ran: dropped here, not carried to the window

@@ -31,9 +31,10 @@ struct TPictureLoadRequest {
     int32_t PieceHeight = 1;
     int32_t MaxColumns = 1;
     int32_t MaxRows = 1;
+    double DeviceScale = 1.0;  // the board's: the decode is made at its device pixels
 };
 
-// The size of the board LoadPictureByPieceSize makes of a picture of `shown` size.
+// The size of the board LoadPictureByPieceSize makes of a picture of `shown` size, logical.
 QSize BoardSizeFor(const TPictureLoadRequest& request, QSize shown);
 
 class TPictureLoadWorker {
