@@ -191,6 +191,11 @@ TEST_F(PictureLoad, broken_files_fail_with_their_description_and_show_nothing)
         "30034000000021f904ff0a0000002cdfffffffffffffff00000300a7a7a7a7a7"
         "a7da601101ffc4001f00005b16000000000000000000001a000001030c881400"
         "3b");
+    // Found by fuzzing: a screen of 65280 x 0 whose first image reaches 4102 rows down, a canvas
+    // just below the pixel limit that the GIF decoder would hold twice, over 2 GB; named .grf,
+    // taken as a GIF by its header.
+    const QByteArray wideCanvasGif =
+        QByteArray::fromHex("474946383961" "00ff0000000000" "21f904f90a000000" "2c0000000000d306100000000001000600");
     QByteArray headless = gif;
     headless.replace(0, 6, "XXXXXX");
     QDir(folder.path()).mkdir("folder.png");
@@ -215,6 +220,8 @@ TEST_F(PictureLoad, broken_files_fail_with_their_description_and_show_nothing)
         {"png claiming 1000 x 1000", "short.png", PngClaiming(1000, 1000), PictureFailure::CannotDecode, 0},
         {"gif whose first image claims gigapixels", "far.gif", farImageGif, PictureFailure::TooLarge, 0},
         {"gif88a whose first image claims gigapixels", "odd.gif", farImageOddGif, PictureFailure::TooLarge, 0},
+        {"gif whose canvas the decoder would hold twice past 2 GB", "wide.grf", wideCanvasGif,
+         PictureFailure::TooLarge, 0},
         {"truncated gif without its header", "headless.gif", headless.left(headless.size() / 2),
          PictureFailure::Truncated, 0},
     };

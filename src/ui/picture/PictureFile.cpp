@@ -111,7 +111,7 @@ TPictureFile::TPictureFile(const QString& fileName)
             Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
             return;
         }
-        if (canvas.Width * canvas.Height > uint64_t{MaxPicturePixels}) {
+        if (canvas.Width * canvas.Height > uint64_t{MaxGifCanvasPixels}) {
             Fail(PictureFailure::TooLarge,
                  std::to_string(canvas.Width) + " x " + std::to_string(canvas.Height) + " pixels");
             return;

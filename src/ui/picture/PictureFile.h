@@ -34,6 +34,11 @@ inline constexpr const char* CannotDecode = "The picture cannot be decoded.";
 // About 268 megapixels (16384 x 16384): far beyond any camera, far below what would exhaust
 // memory. A header claiming more is refused before anything is decoded.
 inline constexpr int64_t MaxPicturePixels = int64_t{1} << 28;
+// The GIF decoder cannot decode at a smaller size and draws on its whole canvas, which it keeps
+// twice (the frame, and what the next frame's disposal restores) beside the picture it returns:
+// at the pixel limit that is over 2 GB for a file of a few bytes. A claimed canvas beyond this
+// (8192 x 8192, far beyond any real GIF) is refused as too large.
+inline constexpr int64_t MaxGifCanvasPixels = int64_t{1} << 26;
 // What a decoder may allocate for one picture, in megabytes (16-bit colour at the pixel limit).
 inline constexpr int MaxDecodedMegabytes = 2048;
 // Blocks from this size up are mapped on their own and unmapped when freed (glibc).
