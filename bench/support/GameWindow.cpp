@@ -4,6 +4,7 @@
 
 #include "core/error/Err.h"
 #include "core/error/UserDialogs.h"
+#include "ui/game/GameFilesDirectory.h"
 #include "ui/game/TMosavelForm.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ TBenchGameWindow::TBenchGameWindow()
 {
     InstallMessageBoxes(&Dialogs);
     InstallErrorDialog(&Dialogs);
+    SetGameFilesDirectory(Files.path().toStdString());
     Window = std::make_unique<TMosavelForm>();
     Window->BeforeRun();
     Window->show();
@@ -58,6 +60,7 @@ TBenchGameWindow::TBenchGameWindow()
 TBenchGameWindow::~TBenchGameWindow()
 {
     Window.reset();
+    SetGameFilesDirectory({});
     InstallErrorDialog(nullptr);
     InstallMessageBoxes(nullptr);
 }

@@ -6,6 +6,7 @@
 // nothing can wait for a press.
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -35,6 +36,9 @@ public:
     static void AnswerQuestionsWith(int result);
 
 private:
+    // The game's files (the resume file above all) go to a folder of the window's own: beside
+    // the benchmark programs they would be found by the game that the start-up row starts.
+    QTemporaryDir Files;
     std::unique_ptr<TMosavelForm> Window;
 };
 
