@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
-#include <utility>
 
 namespace {
 constexpr const char* EntrySection = "Result";
@@ -166,15 +165,9 @@ std::optional<std::string> TBestResults::Load()
     if (!text)
         return std::nullopt;
     std::optional<std::vector<TResultEntry>> entries = FromText(*text);
-    if (moving && !entries) {
-        // Set aside where it lies; the new results start at the new place.
-        const std::string target = std::exchange(FileName_, FormerFileName_);
-        std::optional<std::string> aside = SetAside();
-        FileName_ = target;
-        return aside;
-    }
+    // A damaged file is set aside where it lies; the new results start at the new place.
     if (!entries)
-        return SetAside();
+        return SetAside(moving ? FormerFileName_ : FileName_);
     Entries_ = std::move(*entries);
     if (moving) {
         // The copy first, byte for byte as read; the former file goes only once it is saved.
@@ -188,15 +181,15 @@ std::optional<std::string> TBestResults::Load()
     return std::nullopt;
 }
 
-std::optional<std::string> TBestResults::SetAside()
+std::optional<std::string> TBestResults::SetAside(const std::string& fileName)
 {
     // Under a name that no earlier damaged file has taken.
     for (int n = 1; n < 1000; ++n) {
-        const std::string aside = FileName_ + ".damaged-" + std::to_string(n);
+        const std::string aside = fileName + ".damaged-" + std::to_string(n);
         std::error_code error;
         if (std::filesystem::exists(aside, error))
             continue;
-        std::filesystem::rename(FileName_, aside, error);
+        std::filesystem::rename(fileName, aside, error);
         return error ? std::string() : aside;
     }
     return std::string();

@@ -72,7 +72,7 @@ public:
     static std::string TextOf(const std::vector<TResultEntry>& entries);
 
 private:
-    std::optional<std::string> SetAside();
+    static std::optional<std::string> SetAside(const std::string& fileName);
 
     std::string FileName_;
     std::string FormerFileName_;

@@ -22,19 +22,17 @@ QImage OverBlack(TPictureFile& picture, int32_t logicalWidth, int32_t logicalHei
     if (logicalWidth <= 0 || logicalHeight <= 0)
         return {};
     const QSize device = DeviceSizeOf(QSize(logicalWidth, logicalHeight), scale);
-    const int32_t width = device.width();
-    const int32_t height = device.height();
-    QImage decoded = picture.Decode(QSize(width, height));
-    if (decoded.size() == QSize(width, height) && decoded.format() == QImage::Format_RGB32) {
+    QImage decoded = picture.Decode(device);
+    if (decoded.size() == device && decoded.format() == QImage::Format_RGB32) {
         decoded.setDevicePixelRatio(scale);
         return decoded;
     }
-    QImage bitmap(width, height, QImage::Format_RGB32);
+    QImage bitmap(device, QImage::Format_RGB32);
     bitmap.fill(Qt::black);
     {
         QPainter painter(&bitmap);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(0, 0, width, height), decoded);
+        painter.drawImage(QRect(QPoint(0, 0), device), decoded);
     }
     bitmap.setDevicePixelRatio(scale);
     return bitmap;

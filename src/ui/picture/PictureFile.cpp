@@ -86,15 +86,18 @@ TPictureFile::TPictureFile(const QString& fileName)
     // itself, so that a large photo's bytes and its decode never take memory together; only
     // an SVG's text, which is rewritten below, is read whole.
     TFileBytes pieces(File, size);
-    const TPictureData data = CheckPictureData(pieces);
-    if (pieces.Failed()) {
-        Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+    // False, with the failure set, when the file could not be read or ends too soon.
+    const auto passes = [&](TPictureData data) {
+        if (pieces.Failed())
+            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+        else if (data == TPictureData::Truncated)
+            Fail(PictureFailure::Truncated);
+        else
+            return true;
+        return false;
+    };
+    if (!passes(CheckPictureData(pieces)))
         return;
-    }
-    if (data == TPictureData::Truncated) {
-        Fail(PictureFailure::Truncated);
-        return;
-    }
     if (!File.seek(0)) {
         Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
         return;
@@ -104,8 +107,9 @@ TPictureFile::TPictureFile(const QString& fileName)
     // what the first image claims. It is the decoder of a GIF's header, and of any file named
     // .gif (whatever its header says) that it can start to decode.
     const QByteArray header = File.peek(6);
+    const bool gifHeader = header == "GIF87a" || header == "GIF89a";
     const bool gifByName = QFileInfo(fileName).suffix().compare("gif", Qt::CaseInsensitive) == 0;
-    if (gifByName || header == "GIF87a" || header == "GIF89a") {
+    if (gifByName || gifHeader) {
         const TClaimedSize canvas = ClaimedGifSize(pieces);
         if (pieces.Failed() || !File.seek(0)) {
             Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
@@ -126,18 +130,8 @@ TPictureFile::TPictureFile(const QString& fileName)
     }
     // The check for a file cut short knows a GIF by its header, and has checked one that has
     // it; the decoder takes more.
-    const bool checkedAsGif = header == "GIF87a" || header == "GIF89a";
-    if (Reader.format() == "gif" && !checkedAsGif) {
-        const TPictureData gif = CheckGifData(pieces);
-        if (pieces.Failed()) {
-            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
-            return;
-        }
-        if (gif == TPictureData::Truncated) {
-            Fail(PictureFailure::Truncated);
-            return;
-        }
-    }
+    if (Reader.format() == "gif" && !gifHeader && !passes(CheckGifData(pieces)))
+        return;
     // The SVG renderer would open the files the picture names; it gets the text without them.
     if (Reader.format() == "svg" || Reader.format() == "svgz") {
         const bool packed = Reader.format() == "svgz";
