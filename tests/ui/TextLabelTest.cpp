@@ -1,7 +1,11 @@
 #include "ui/controls/TextLabel.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,6 +157,121 @@ TEST(TextLabel, OwnBackgroundDrawsTheSameWindowAsQLabel)
         for (qreal ratio : {1.0, 2.0})
             EXPECT_EQ(Drawn(ownWindow, ratio), Drawn(plainWindow, ratio)) << place.Name << " at scale " << ratio;
         EXPECT_EQ(own.testAttribute(Qt::WA_OpaquePaintEvent), place.Opaque) << place.Name;
+    }
+}
+
+// A game's panel on the screen: a sunken frame with a label that fills its own background,
+// as the counters are; what is compared is what the window's backing store holds, so that a
+// repaint of part of the label shows.
+struct TScreenPanel {
+    explicit TScreenPanel(QLabel* label, int left)
+        : Label(label)
+    {
+        Window.setGeometry(left, 0, 420, 60);
+        auto* panel = new QFrame(&Window);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setGeometry(5, 5, 400, 45);
+        label->setParent(panel);
+        label->move(10, 15);
+        if (auto* own = dynamic_cast<TTextLabel*>(label))
+            own->SetOwnBackground(true);
+        Window.show();
+    }
+    QImage Shown() const
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return Window.screen()->grabWindow(Window.winId()).toImage();
+    }
+    QWidget Window;
+    QLabel* Label;
+};
+
+// Counts the area of the label's paints.
+class TPaintedArea : public QObject {
+public:
+    explicit TPaintedArea(QWidget* watched) { watched->installEventFilter(this); }
+    QRect Last;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Last = static_cast<QPaintEvent*>(event)->rect();
+        return false;
+    }
+};
+
+// A counter's new texts given as a move gives them: composed, repainted where they changed,
+// and on the screen exactly what a QLabel sized to each text shows, also across a text set
+// the plain way, a change of font and a text that cannot be composed.
+TEST(TextLabelOnScreen, CountsShowWhatAQLabelShows)
+{
+    auto* plain = new QLabel;
+    auto* fast = new TTextLabel;
+    TScreenPanel plainPanel(plain, 0), fastPanel(fast, 0);
+    TPaintedArea painted(fast);
+    const auto show = [&](const QString& text) {
+        plain->setText(text);
+        plain->adjustSize();
+        const bool composed = fast->SetText(text);
+        fast->adjustSize();
+        EXPECT_EQ(fast->size(), plain->size()) << text.toStdString();
+        EXPECT_EQ(fastPanel.Shown(), plainPanel.Shown()) << text.toStdString();
+        return composed;
+    };
+    show(QStringLiteral("You have made 0 moves."));
+    const char* const patterns[] = {"You have made %1 moves.", "You have made %1 wrong moves.",
+                                    "There are %1 pieces remaining to be placed correctly."};
+    for (const char* pattern : patterns)
+        for (int count : {1, 7, 9, 10, 11, 19, 99, 100, 101, 1111, 1233, 1234, 48, 0})
+            EXPECT_TRUE(show(QString::fromLatin1(pattern).arg(count))) << pattern << " " << count;
+    // One digit that changes repaints that digit, not the line.
+    show(QStringLiteral("You have made 1233 moves."));
+    show(QStringLiteral("You have made 1234 moves."));
+    EXPECT_LT(painted.Last.width(), fast->width() / 3) << "a repaint of " << painted.Last.width() << " pixels";
+    EXPECT_TRUE(show(QStringLiteral("The puzzle is solved.")));
+    EXPECT_FALSE(show(QString::fromUtf8("Pi\xC3\xA8" "ces: 7 \xE2\x80\x94 fin")));
+    EXPECT_TRUE(show(QStringLiteral("You have made 12 moves.")));
+    plain->clear();
+    fast->clear();
+    EXPECT_EQ(fastPanel.Shown(), plainPanel.Shown()) << "cleared";
+    EXPECT_TRUE(show(QStringLiteral("You have made 13 moves.")));
+    QFont big = fast->font();
+    big.setPixelSize(23);
+    plain->setFont(big);
+    fast->setFont(big);
+    EXPECT_TRUE(show(QStringLiteral("You have made 14 moves.")));
+    EXPECT_TRUE(show(QStringLiteral("You have made 15 moves.")));
+}
+
+// Hidden, disabled or aligned elsewhere, a label still shows what a QLabel shows once it is
+// drawn.
+TEST(TextLabelOnScreen, ALabelNotDrawnAsALineStillShowsItsText)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        auto* plain = new QLabel;
+        auto* fast = new TTextLabel;
+        TScreenPanel plainPanel(plain, 0), fastPanel(fast, 0);
+        for (QLabel* label : {plain, static_cast<QLabel*>(fast)}) {
+            label->setText(QStringLiteral("You have made 8 moves."));
+            label->adjustSize();
+            if (kind == 0)
+                label->hide();
+            else if (kind == 1)
+                label->setEnabled(false);
+            else
+                label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        plainPanel.Shown();
+        fastPanel.Shown();
+        plain->setText(QStringLiteral("You have made 9 moves."));
+        fast->SetText(QStringLiteral("You have made 9 moves."));
+        if (kind == 0) {
+            plain->show();
+            fast->show();
+        }
+        EXPECT_EQ(fastPanel.Shown(), plainPanel.Shown()) << "case " << kind;
     }
 }
 }  // namespace

@@ -3,9 +3,19 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Antialiasing, and a glyph hinted at the device's scale, reach a little past the glyph's ink.
+constexpr qreal InkMargin = 1;
+}  // namespace
 
 TTextLabel::TTextLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
@@ -72,12 +82,130 @@ bool TTextLabel::event(QEvent* event)
     // A hidden label gets its move and resize events only when shown or drawn.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
         UpdateOpaque();
+    // The glyphs were laid out for a font at a resolution; a screen of another resolution
+    // changes the font's resolution alone, which QFont does not compare.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ScreenChangeInternal) {
+        LineTried = false;
+        Composer.Forget();
+    }
     return handled;
+}
+
+bool TTextLabel::IsComposedLine() const
+{
+    // IsPlainLine, but for the text's own kind, which is known with the composed line.
+    const Qt::TextInteractionFlags selectable =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    return !wordWrap() && margin() == 0 && indent() <= 0 && frameWidth() == 0 && !buddy() &&
+           (textInteractionFlags() & selectable) == 0 && pixmap().isNull() && !movie() && contentsMargins().isNull() &&
+           isEnabled() && layoutDirection() == Qt::LeftToRight &&
+           (horizontal == Qt::AlignLeft || horizontal == Qt::AlignLeading);
+}
+
+const TGlyphLine* TTextLabel::CurrentLine() const
+{
+    ensurePolished();
+    if (!LineTried || LineText != text() || LineFont != font() || LineFont.resolveMask() != font().resolveMask()) {
+        LineText = text();
+        LineFont = font();
+        LineTried = true;
+        LineIsPlain = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(LineText));
+        HasLine = LineIsPlain && Composer.Compose(LineText, LineFont, logicalDpiY(), Line);
+    }
+    return HasLine && IsComposedLine() ? &Line : nullptr;
+}
+
+bool TTextLabel::SetText(const QString& text)
+{
+    if (text == this->text())
+        return CurrentLine() != nullptr;
+    // What the label shows now, or is about to show.
+    const TGlyphLine* current = CurrentLine();
+    const TGlyphLine before = current ? *current : TGlyphLine();
+    // QLabel asks for a repaint of the whole label with every new text, where most of its
+    // glyphs are already on the screen; that request alone is held back here.
+    const bool partly = current && isVisible() && updatesEnabled();
+    if (partly)
+        setAttribute(Qt::WA_UpdatesDisabled, true);
+    QLabel::setText(text);
+    if (partly)
+        setAttribute(Qt::WA_UpdatesDisabled, false);
+    const TGlyphLine* after = CurrentLine();
+    if (partly) {
+        if (after && after->Font == before.Font)
+            update(ChangedArea(before, *after));
+        else
+            update(contentsRect());
+    }
+    return after != nullptr;
+}
+
+QRect TTextLabel::ChangedArea(const TGlyphLine& before, const TGlyphLine& after) const
+{
+    const qsizetype shorter = std::min(before.Glyphs.size(), after.Glyphs.size());
+    const auto same = [&](qsizetype inBefore, qsizetype inAfter) {
+        return before.Glyphs[inBefore] == after.Glyphs[inAfter] && before.Positions[inBefore] == after.Positions[inAfter];
+    };
+    qsizetype first = 0;
+    while (first < shorter && same(first, first))
+        ++first;
+    qsizetype last = 0;  // glyphs alike at the end, after the first that differs
+    while (last < shorter - first && same(before.Glyphs.size() - 1 - last, after.Glyphs.size() - 1 - last))
+        ++last;
+    // The pixels that change are under the ink of the glyphs that go and of those that come.
+    qreal left = std::numeric_limits<qreal>::max(), right = std::numeric_limits<qreal>::lowest();
+    for (const TGlyphLine* line : {&before, &after})
+        for (qsizetype glyph = first; glyph < line->Glyphs.size() - last; ++glyph) {
+            const auto [inkLeft, inkRight] = Composer.InkOf(line->Glyphs[glyph]);
+            left = std::min(left, line->Positions[glyph].x() + inkLeft);
+            right = std::max(right, line->Positions[glyph].x() + inkRight);
+        }
+    if (right < left)
+        return {};
+    const QRect area = contentsRect();
+    const int from = area.left() + int(std::floor(left - InkMargin));
+    const int to = area.left() + int(std::ceil(right + InkMargin));
+    return QRect(from, area.top(), to - from, area.height()) & area;
+}
+
+void TTextLabel::DrawLine(QPainter& painter, const TGlyphLine& line, const QRect& painted) const
+{
+    const QRect area = contentsRect();
+    qreal top = area.top();
+    const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
+    if (vertical == Qt::AlignVCenter)
+        top += (area.height() - line.Height) / 2;
+    else if (vertical == Qt::AlignBottom)
+        top += area.height() - line.Height;
+    // The glyphs whose ink reaches into what is painted: for a new count, the digits that
+    // changed and their neighbours.
+    const qreal from = painted.left() - area.left() - InkMargin;
+    const qreal to = painted.right() + 1 - area.left() + InkMargin;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    for (qsizetype glyph = 0; glyph < line.Glyphs.size(); ++glyph) {
+        const auto [inkLeft, inkRight] = Composer.InkOf(line.Glyphs[glyph]);
+        const qreal x = line.Positions[glyph].x();
+        if (x + inkRight >= from && x + inkLeft <= to) {
+            glyphs.append(line.Glyphs[glyph]);
+            positions.append(line.Positions[glyph]);
+        }
+    }
+    if (glyphs.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(line.Font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(area.left(), top), run);
 }
 
 QSize TTextLabel::TextSize() const
 {
     ensurePolished();
+    if (const TGlyphLine* line = CurrentLine())
+        return QSize(int(std::ceil(line->Width)), int(std::ceil(line->Height))).expandedTo(minimumSize());
     const QFont shown = font();
     if (!Sized || SizedText != text() || SizedFont != shown) {
         // The same measure QLabel takes for a plain text without wrapping, taken once.
@@ -103,12 +231,24 @@ QSize TTextLabel::minimumSizeHint() const
 
 void TTextLabel::paintEvent(QPaintEvent* event)
 {
+    const TGlyphLine* line = CurrentLine();
+    const QWidget* owner = testAttribute(Qt::WA_OpaquePaintEvent) ? BackgroundOwner() : nullptr;
+    if (line) {
+        QPainter painter(this);
+        if (owner)
+            painter.fillRect(event->rect(), owner->palette().color(owner->backgroundRole()));
+        painter.setPen(palette().color(foregroundRole()));
+        if (painter.font() == LineFont) {
+            DrawLine(painter, *line, event->rect());
+            return;
+        }
+        painter.end();
+        owner = nullptr;
+    }
     // One line, left to right, at the left: drawn from the glyphs kept for it, where QLabel
     // would have the style lay it out again. Anything else QLabel draws itself.
-    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
-        const QWidget* owner = BackgroundOwner();
+    if (owner)
         QPainter(this).fillRect(event->rect(), owner->palette().color(owner->backgroundRole()));
-    }
     const QString shown = text();
     const bool oneLine = !shown.contains(u'\n') && !shown.contains(u'\t') && !shown.contains(QChar::LineSeparator);
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;

@@ -5,12 +5,20 @@
 // into glyphs it keeps for its paints, until the text or the font changes. Anything a
 // plain-text label does not cover (rich text, word wrap, a frame, margins, indents, a buddy,
 // selectable text) is left to QLabel, so the sizes are always QLabel's own.
+//
+// A new text given through SetText is not laid out at all when it differs from the last one
+// only in its numbers: its glyphs are composed from runs laid out before (TLineComposer), and
+// only the glyphs that changed are repainted.
+
+#include "ui/controls/GlyphLine.h"
 
 #include <QFont>
 #include <QLabel>
 #include <QSize>
 #include <QStaticText>
 #include <QString>
+
+class QPainter;
 
 class TTextLabel : public QLabel {
 public:
@@ -25,6 +33,11 @@ public:
     // edge under it would be lost) and the background is one solid colour.
     void SetOwnBackground(bool own);
 
+    // QLabel::setText, for a label whose texts change often: true when the new text was
+    // composed, so that its size is known without laying it out; then only the part of the
+    // label that shows other glyphs than before is repainted.
+    bool SetText(const QString& text);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -33,6 +46,13 @@ protected:
 
 private:
     bool IsPlainLine() const;
+    // A line drawn left to right from the left edge, whose glyphs the composer places: a
+    // plain line but for the kind of its text.
+    bool IsComposedLine() const;
+    // The line of the current text composed, unless it cannot be.
+    const TGlyphLine* CurrentLine() const;
+    QRect ChangedArea(const TGlyphLine& before, const TGlyphLine& after) const;
+    void DrawLine(QPainter& painter, const TGlyphLine& line, const QRect& area) const;
     QSize TextSize() const;
     const QWidget* BackgroundOwner() const;
     void UpdateOpaque();
@@ -41,6 +61,13 @@ private:
     mutable QFont SizedFont;
     mutable QSize SizedSize;
     mutable bool Sized = false;
+    mutable TLineComposer Composer;
+    mutable TGlyphLine Line;  // the current text composed, when LineText is the current text
+    mutable QString LineText;
+    mutable QFont LineFont;
+    mutable bool LineTried = false;  // LineText and LineFont say what Line was tried for
+    mutable bool LineIsPlain = false;
+    mutable bool HasLine = false;
     QStaticText Glyphs;  // the text last painted, laid out
     QFont GlyphsFont;    // the font the glyphs are laid out in (at first the application's)
     bool OwnBackground = false;

@@ -10,6 +10,7 @@
 #include "platform/Program.h"
 #include "platform/Shell.h"
 #include "ui/app/OpenerFailures.h"
+#include "ui/controls/TextLabel.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/help/HelpWindow.h"
@@ -26,7 +27,8 @@
 
 namespace {
 // Sizing a label to its text lays the text out, which cost more than the rest of a move
-// together. The label is sized once the event loop runs again, which is before it is painted
+// together. A counter's new text is composed from glyphs laid out before, and sized at once;
+// any other label is sized once the event loop runs again, which is before it is painted
 // (repaints wait behind every other posted event), and several texts set in between cost one
 // sizing.
 void SetLabelText(QLabel* label, const std::string& text)
@@ -34,7 +36,14 @@ void SetLabelText(QLabel* label, const std::string& text)
     QString shown = QString::fromStdString(text);
     if (shown == label->text())
         return;  // sized and painted already
-    label->setText(shown);
+    if (auto* composed = dynamic_cast<TTextLabel*>(label)) {
+        if (composed->SetText(shown)) {
+            composed->adjustSize();
+            return;
+        }
+    } else {
+        label->setText(shown);
+    }
     static const char* const SizePending = "MosavelSizePending";
     if (label->property(SizePending).toBool())
         return;
