@@ -14,6 +14,9 @@
 //                                 two frames repainted, the counters updated) and the event
 //                                 loop's paint, against the reference's bare copy of the same
 //                                 two pieces, painted
+//   Board/MoveAgainstCounters     the same drop, against the bare copy of the two pieces
+//                                 with two QLabels beside it given new counts, as the plain
+//                                 Qt way of the move's visible work (context, no budget)
 //   Board/Resize                  the window resized with a 24 MP photograph on the board, to
 //                                 the re-fitted, painted board (at most one decode), against
 //                                 the photograph decoded at the board's new size
@@ -101,6 +104,11 @@ void Randomize(benchmark::State& state)
 void Move(benchmark::State& state)
 {
     MoveRow(state, *Window);
+}
+
+void MoveAgainstCounters(benchmark::State& state)
+{
+    MoveRow(state, *Window, true);
 }
 
 // One resize of the window with the picture on the board, from the resize to the re-fitted
@@ -230,6 +238,7 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("Board/Randomize", Randomize)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Board/Move", Move)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Board/MoveAgainstCounters", MoveAgainstCounters)->Unit(benchmark::kMicrosecond);
     // Each step is a decode: more of them than the default time holds, for a steadier ratio.
     benchmark::RegisterBenchmark("Board/Resize", Resize)->MinTime(2)->Unit(benchmark::kMillisecond);
 

@@ -136,7 +136,7 @@ void RandomizeRow(benchmark::State& state, TBenchGameWindow& window)
         state, painted, [&] { form.RandomizeMenuClick(); }, reference, [&] { reference.CopyAllPieces(form); });
 }
 
-void MoveRow(benchmark::State& state, TBenchGameWindow& window)
+void MoveRow(benchmark::State& state, TBenchGameWindow& window, bool counted)
 {
     if (!PrepareBoard(state, window))
         return;
@@ -159,7 +159,15 @@ void MoveRow(benchmark::State& state, TBenchGameWindow& window)
                                         to.y() * form.PieceHeight + 1);
     };
     // The reference copies the two pieces the drop exchanges, so both boards stay alike.
+    int referenceMoves = 0;
     Paired(
-        state, painted, drop, reference, [&] { reference.CopyTwoPieces(form, from, to); },
+        state, painted, drop, reference,
+        [&] {
+            reference.CopyTwoPieces(form, from, to);
+            if (counted) {
+                ++referenceMoves;
+                reference.ShowCounts(referenceMoves, referenceMoves);
+            }
+        },
         [&] { std::swap(from, to); });
 }

@@ -40,5 +40,5 @@ std::pair<QPoint, QPoint> CellsToSwap(const TMosavelForm& form);
 // one by one, on the board picture (BenchPictures.h) cut 30 x 30.
 void RandomizeRow(benchmark::State& state, TBenchGameWindow& window);
 // One drop through the board's drop handler, against the reference's copy of the same two
-// pieces.
-void MoveRow(benchmark::State& state, TBenchGameWindow& window);
+// pieces; with `counted`, the reference also gives its two counter labels a new count each.
+void MoveRow(benchmark::State& state, TBenchGameWindow& window, bool counted = false);

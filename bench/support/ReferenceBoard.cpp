@@ -4,8 +4,12 @@
 #include "ui/game/TMosavelForm.h"
 
 #include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <utility>
 
 class TReferenceBoard::TBoardWidget : public QWidget {
 public:
@@ -76,6 +80,18 @@ TReferenceBoard::TReferenceBoard(const TMosavelForm& game)
     const QPoint boardAt = game.PuzzlePictureImage->mapTo(&game, QPoint(0, 0));
     Board = new TBoardWidget(Window.get(), game.BackupPictureImage->Picture(), game.PieceWidth, game.PieceHeight);
     Board->move(boardAt);
+    // The counters' panel and labels where the game has them.
+    const QWidget* gamePanel = game.MovesCountLabel->parentWidget();
+    auto* panel = new QFrame(Window.get());
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setGeometry(QRect(gamePanel->mapTo(&game, QPoint(0, 0)), gamePanel->size()));
+    MovesLabel = new QLabel(panel);
+    WrongMovesLabel = new QLabel(panel);
+    for (auto [label, shown] : {std::pair{MovesLabel, game.MovesCountLabel}, std::pair{WrongMovesLabel, game.WrongMovesLabel}}) {
+        label->setFont(shown->font());
+        label->move(shown->pos());
+    }
+    ShowCounts(0, 0);
     Window->show();
     PaintAsEventLoop();
 }
@@ -100,6 +116,14 @@ void TReferenceBoard::CopyTwoPieces(const TMosavelForm& game, QPoint first, QPoi
     painter.end();
     Board->update(Board->CellRect(first));
     Board->update(Board->CellRect(second));
+}
+
+void TReferenceBoard::ShowCounts(int moves, int wrongMoves)
+{
+    MovesLabel->setText(QStringLiteral("You have made %1 moves.").arg(moves));
+    MovesLabel->adjustSize();
+    WrongMovesLabel->setText(QStringLiteral("You have made %1 wrong moves.").arg(wrongMoves));
+    WrongMovesLabel->adjustSize();
 }
 
 int TReferenceBoard::Paints() const

@@ -7,6 +7,7 @@
 // holds the picture at the screen's device pixels and paints at device pixels.
 
 #include <QImage>
+#include <QLabel>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +31,11 @@ public:
     // repaint: a drop with nothing else.
     void CopyTwoPieces(const TMosavelForm& game, QPoint first, QPoint second);
 
+    // Two counters of the plain Qt way beside the board: QLabels at the places of the game's
+    // moves and wrong moves counters, on a sunken panel like the game's, in its font; each
+    // call gives both a new count and sizes them to it.
+    void ShowCounts(int moves, int wrongMoves);
+
     // The paints the board widget has had, to tell that the event loop did paint it.
     int Paints() const;
     // The picture it holds, in device pixels; the ratio of the device its last paint drew on;
@@ -42,6 +48,8 @@ private:
     class TBoardWidget;
     std::unique_ptr<QWidget> Window;
     TBoardWidget* Board = nullptr;
+    QLabel* MovesLabel = nullptr;
+    QLabel* WrongMovesLabel = nullptr;
 };
 
 // What the event loop does before it waits again: the posted events (the repaint requests
