@@ -1,6 +1,7 @@
 #include "ReferenceBoard.h"
 
 #include "ui/controls/BitmapImage.h"
+#include "ui/game/GameTexts.h"
 #include "ui/game/TMosavelForm.h"
 
 #include <QCoreApplication>
@@ -120,9 +121,9 @@ void TReferenceBoard::CopyTwoPieces(const TMosavelForm& game, QPoint first, QPoi
 
 void TReferenceBoard::ShowCounts(int moves, int wrongMoves)
 {
-    MovesLabel->setText(QStringLiteral("You have made %1 moves.").arg(moves));
+    MovesLabel->setText(QString::fromStdString(MovesCountText(moves)));
     MovesLabel->adjustSize();
-    WrongMovesLabel->setText(QStringLiteral("You have made %1 wrong moves.").arg(wrongMoves));
+    WrongMovesLabel->setText(QString::fromStdString(WrongMovesText(wrongMoves)));
     WrongMovesLabel->adjustSize();
 }
 

@@ -68,27 +68,13 @@ TLaidOut LayOut(const QString& text, const QFont& font)
     return laidOut;
 }
 
-// Every pair of two digits once, and the first digit again at the end: a de Bruijn sequence.
+// Every digit followed by every digit: each pair of digits is laid out side by side.
 QString AllDigitPairs()
 {
     QString pairs;
-    int a[3] = {};
-    const auto extend = [&](auto&& self, int t, int p) -> void {
-        if (t > 2) {
-            if (2 % p == 0)
-                for (int j = 1; j <= p; ++j)
-                    pairs += QChar(u'0' + a[j]);
-            return;
-        }
-        a[t] = a[t - p];
-        self(self, t + 1, p);
-        for (int j = a[t - p] + 1; j < 10; ++j) {
-            a[t] = j;
-            self(self, t + 1, t);
-        }
-    };
-    extend(extend, 1, 1);
-    pairs += pairs.front();
+    for (char16_t first = u'0'; first <= u'9'; ++first)
+        for (char16_t second = u'0'; second <= u'9'; ++second)
+            pairs += QChar(first) + QString(QChar(second));
     return pairs;
 }
 }  // namespace

@@ -22,16 +22,38 @@ TTextLabel::TTextLabel(const QString& text, QWidget* parent)
 {
 }
 
+bool TTextLabel::HasPlainLayout() const
+{
+    const Qt::TextInteractionFlags selectable =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    return !wordWrap() && margin() == 0 && indent() <= 0 && frameWidth() == 0 && !buddy() &&
+           (textInteractionFlags() & selectable) == 0 && pixmap().isNull() && !movie() && contentsMargins().isNull();
+}
+
 bool TTextLabel::IsPlainLine() const
 {
     const bool plain = textFormat() == Qt::PlainText ||
                        (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
-    const Qt::TextInteractionFlags selectable =
-        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
     // An empty text is sized by QLabel, which gives it a width of its own.
-    return plain && !text().isEmpty() && !wordWrap() && margin() == 0 && indent() <= 0 && frameWidth() == 0 &&
-           !buddy() && (textInteractionFlags() & selectable) == 0 && pixmap().isNull() && !movie() &&
-           contentsMargins().isNull();
+    return plain && !text().isEmpty() && HasPlainLayout();
+}
+
+bool TTextLabel::IsDrawnFromLeft() const
+{
+    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    return isEnabled() && layoutDirection() == Qt::LeftToRight &&
+           (horizontal == Qt::AlignLeft || horizontal == Qt::AlignLeading);
+}
+
+qreal TTextLabel::LineTop(qreal lineHeight) const
+{
+    const QRect area = contentsRect();
+    const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
+    if (vertical == Qt::AlignVCenter)
+        return area.top() + (area.height() - lineHeight) / 2;
+    if (vertical == Qt::AlignBottom)
+        return area.top() + area.height() - lineHeight;
+    return area.top();
 }
 
 void TTextLabel::SetOwnBackground(bool own)
@@ -91,18 +113,6 @@ bool TTextLabel::event(QEvent* event)
     return handled;
 }
 
-bool TTextLabel::IsComposedLine() const
-{
-    // IsPlainLine, but for the text's own kind, which is known with the composed line.
-    const Qt::TextInteractionFlags selectable =
-        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
-    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
-    return !wordWrap() && margin() == 0 && indent() <= 0 && frameWidth() == 0 && !buddy() &&
-           (textInteractionFlags() & selectable) == 0 && pixmap().isNull() && !movie() && contentsMargins().isNull() &&
-           isEnabled() && layoutDirection() == Qt::LeftToRight &&
-           (horizontal == Qt::AlignLeft || horizontal == Qt::AlignLeading);
-}
-
 const TGlyphLine* TTextLabel::CurrentLine() const
 {
     ensurePolished();
@@ -110,10 +120,12 @@ const TGlyphLine* TTextLabel::CurrentLine() const
         LineText = text();
         LineFont = font();
         LineTried = true;
-        LineIsPlain = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(LineText));
-        HasLine = LineIsPlain && Composer.Compose(LineText, LineFont, logicalDpiY(), Line);
+        const bool plain =
+            textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(LineText));
+        HasLine = plain && Composer.Compose(LineText, LineFont, logicalDpiY(), Line);
     }
-    return HasLine && IsComposedLine() ? &Line : nullptr;
+    // A plain line but for the kind of its text, which was judged with the composition.
+    return HasLine && HasPlainLayout() && IsDrawnFromLeft() ? &Line : nullptr;
 }
 
 bool TTextLabel::SetText(const QString& text)
@@ -172,12 +184,6 @@ QRect TTextLabel::ChangedArea(const TGlyphLine& before, const TGlyphLine& after)
 void TTextLabel::DrawLine(QPainter& painter, const TGlyphLine& line, const QRect& painted) const
 {
     const QRect area = contentsRect();
-    qreal top = area.top();
-    const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
-    if (vertical == Qt::AlignVCenter)
-        top += (area.height() - line.Height) / 2;
-    else if (vertical == Qt::AlignBottom)
-        top += area.height() - line.Height;
     // The glyphs whose ink reaches into what is painted: for a new count, the digits that
     // changed and their neighbours.
     const qreal from = painted.left() - area.left() - InkMargin;
@@ -198,7 +204,7 @@ void TTextLabel::DrawLine(QPainter& painter, const TGlyphLine& line, const QRect
     run.setRawFont(line.Font);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
-    painter.drawGlyphRun(QPointF(area.left(), top), run);
+    painter.drawGlyphRun(QPointF(area.left(), LineTop(line.Height)), run);
 }
 
 QSize TTextLabel::TextSize() const
@@ -231,34 +237,25 @@ QSize TTextLabel::minimumSizeHint() const
 
 void TTextLabel::paintEvent(QPaintEvent* event)
 {
-    const TGlyphLine* line = CurrentLine();
-    const QWidget* owner = testAttribute(Qt::WA_OpaquePaintEvent) ? BackgroundOwner() : nullptr;
-    if (line) {
-        QPainter painter(this);
-        if (owner)
-            painter.fillRect(event->rect(), owner->palette().color(owner->backgroundRole()));
-        painter.setPen(palette().color(foregroundRole()));
-        if (painter.font() == LineFont) {
-            DrawLine(painter, *line, event->rect());
-            return;
-        }
-        painter.end();
-        owner = nullptr;
+    QPainter painter(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        const QWidget* owner = BackgroundOwner();
+        painter.fillRect(event->rect(), owner->palette().color(owner->backgroundRole()));
+    }
+    painter.setPen(palette().color(foregroundRole()));
+    if (const TGlyphLine* line = CurrentLine()) {
+        DrawLine(painter, *line, event->rect());
+        return;
     }
     // One line, left to right, at the left: drawn from the glyphs kept for it, where QLabel
     // would have the style lay it out again. Anything else QLabel draws itself.
-    if (owner)
-        QPainter(this).fillRect(event->rect(), owner->palette().color(owner->backgroundRole()));
     const QString shown = text();
     const bool oneLine = !shown.contains(u'\n') && !shown.contains(u'\t') && !shown.contains(QChar::LineSeparator);
-    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
-    if (!IsPlainLine() || !oneLine || !isEnabled() || layoutDirection() != Qt::LeftToRight ||
-        shown.isRightToLeft() || (horizontal != Qt::AlignLeft && horizontal != Qt::AlignLeading)) {
+    if (!IsPlainLine() || !oneLine || !IsDrawnFromLeft() || shown.isRightToLeft()) {
+        painter.end();
         QLabel::paintEvent(event);
         return;
     }
-    QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
     if (Glyphs.text() != shown) {
         Glyphs.setTextFormat(Qt::PlainText);
         Glyphs.setText(shown);
@@ -271,12 +268,5 @@ void TTextLabel::paintEvent(QPaintEvent* event)
         Glyphs.prepare(painter.transform(), GlyphsFont);
     }
     // Laid out at its first paint, and again only for another font or scale.
-    const QRect area = contentsRect();
-    qreal top = area.top();
-    const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
-    if (vertical == Qt::AlignVCenter)
-        top += (area.height() - Glyphs.size().height()) / 2;
-    else if (vertical == Qt::AlignBottom)
-        top += area.height() - Glyphs.size().height();
-    painter.drawStaticText(QPointF(area.left(), top), Glyphs);
+    painter.drawStaticText(QPointF(contentsRect().left(), LineTop(Glyphs.size().height())), Glyphs);
 }

@@ -45,10 +45,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // What a plain line asks of the label besides plain text: no wrapping, margins, frame,
+    // buddy, selection, picture.
+    bool HasPlainLayout() const;
     bool IsPlainLine() const;
-    // A line drawn left to right from the left edge, whose glyphs the composer places: a
-    // plain line but for the kind of its text.
-    bool IsComposedLine() const;
+    // Enabled, left to right and aligned to the left: the line drawn from its glyphs.
+    bool IsDrawnFromLeft() const;
+    // Where a line of that height starts, as the vertical alignment places it.
+    qreal LineTop(qreal lineHeight) const;
     // The line of the current text composed, unless it cannot be.
     const TGlyphLine* CurrentLine() const;
     QRect ChangedArea(const TGlyphLine& before, const TGlyphLine& after) const;
@@ -66,7 +70,6 @@ private:
     mutable QString LineText;
     mutable QFont LineFont;
     mutable bool LineTried = false;  // LineText and LineFont say what Line was tried for
-    mutable bool LineIsPlain = false;
     mutable bool HasLine = false;
     QStaticText Glyphs;  // the text last painted, laid out
     QFont GlyphsFont;    // the font the glyphs are laid out in (at first the application's)
