@@ -3,6 +3,10 @@
 //   History/Move10000   one drop through the board's drop handler: two pieces and two frames
 //                       repainted, the counters updated, the move recorded after 10,000 others
 //   History/Randomize   the Randomize command with flipping allowed
+//   History/ResumeAtBound  the resume file with the history at its bound (about 18,000 moves):
+//                       what the window's thread spends to have it written (the game copied
+//                       and handed to the writer's thread), against the whole write made and
+//                       waited for (context, no budget)
 #include "support/BenchPictures.h"
 #include "support/BoardRows.h"
 #include "support/GameWindow.h"
@@ -14,7 +18,10 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -46,16 +53,25 @@ void Drop(TMosavelForm& form, QPoint from, QPoint to)
                                     to.y() * form.PieceHeight + 1);
 }
 
-void MoveWithHistory(benchmark::State& state)
+// The shuffled board and two cells whose exchange is a wrong move either way; false, with the
+// row marked failed, when there is none.
+bool ShuffledBoardWithTwoCells(benchmark::State& state, QPoint& from, QPoint& to)
 {
     if (!LoadShuffledBoard(state))
+        return false;
+    std::tie(from, to) = CellsToSwap(Window->Form());
+    if (from.x() >= 0)
+        return true;
+    state.SkipWithError("no two cells to swap");
+    return false;
+}
+
+void MoveWithHistory(benchmark::State& state)
+{
+    QPoint from, to;
+    if (!ShuffledBoardWithTwoCells(state, from, to))
         return;
     TMosavelForm& form = Window->Form();
-    auto [from, to] = CellsToSwap(form);
-    if (from.x() < 0) {
-        state.SkipWithError("no two cells to swap");
-        return;
-    }
     for (int move = 0; move < HistoryMoves; ++move) {
         Drop(form, from, to);
         std::swap(from, to);
@@ -66,6 +82,37 @@ void MoveWithHistory(benchmark::State& state)
         Drop(form, from, to);
         std::swap(from, to);
     }
+}
+
+void ResumeAtBound(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    QPoint from, to;
+    if (!ShuffledBoardWithTwoCells(state, from, to))
+        return;
+    TMosavelForm& form = Window->Form();
+    // Past the bound the history is cut to seven eighths of it: fill it until it is cut.
+    size_t longest = 0;
+    while (form.History.Entries.size() >= longest) {
+        longest = std::max(longest, form.History.Entries.size());
+        Drop(form, from, to);
+        std::swap(from, to);
+    }
+    Window->Settle();
+    form.WaitForResumeWrites();
+    double handOver = 0, whole = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        form.WriteResumeInBackground();
+        handOver += std::chrono::duration<double>(Clock::now() - start).count();
+        form.WaitForResumeWrites();
+        start = Clock::now();
+        form.WriteResume();
+        whole += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["History"] = double(form.History.Entries.size());
+    state.counters["OursSeconds"] = benchmark::Counter(handOver, benchmark::Counter::kAvgIterations);
+    state.counters["ReferenceSeconds"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
 }
 
 void Randomize(benchmark::State& state)
@@ -87,6 +134,7 @@ int main(int argc, char** argv)
     Window.emplace();
     benchmark::RegisterBenchmark("History/Move10000", MoveWithHistory)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("History/Randomize", Randomize)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("History/ResumeAtBound", ResumeAtBound)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Window.reset();

@@ -1,12 +1,14 @@
 // Resuming after any stop: the game in progress comes back at the next start as it was; with
 // no resume file the start is the designed one; a resume file that cannot be read is
-// reported once and set aside; the options can turn resuming off.
+// reported once and set aside, and one that cannot be written is reported once while the
+// writes go on; the options can turn resuming off.
 #include "GameFileFixture.h"
 
 #include "ui/game/GameTexts.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -148,6 +150,38 @@ TEST_F(Resume, a_resume_file_that_cannot_be_read_is_reported_once_and_set_aside)
         EXPECT_FALSE(file.exists());
         EXPECT_EQ(ReadFile(programDirectory + test.asideName), test.bytes) << "kept, never deleted";
     }
+}
+
+TEST_F(Resume, a_resume_file_that_cannot_be_written_is_reported_once_and_the_writes_go_on)
+{
+    const std::string picture = WritePicture("Lake.png");
+    StartProgram();
+    StartGame(picture);
+    form->RandomizeMenu->trigger();
+    // A folder, not empty, where the resume file goes: no file can be put in its place.
+    const QString resume = QString::fromStdString(TMosavelForm::ResumeFilePath());
+    ASSERT_TRUE(QDir().mkpath(resume + "/kept"));
+    dialogs.errors.clear();
+
+    // The write soon after a move, made on the writer's thread, is reported on this one.
+    MoveTwoPiecesOutOfPlace(form->Board);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.errors.empty(); }, 10000));
+    EXPECT_EQ(dialogs.ErrorDescriptions(), std::vector<std::string>{"Failed to save file."});
+    EXPECT_NE(dialogs.errors[0].contextText.find(resume.toStdString()), std::string::npos)
+        << dialogs.errors[0].contextText;
+    MoveTwoPiecesOutOfPlace(form->Board);
+    form->WriteResume();
+    EXPECT_EQ(dialogs.errors.size(), 1u) << "a failing resume file is reported once a run";
+
+    ASSERT_TRUE(QDir(resume).removeRecursively());
+    MoveTwoPiecesOutOfPlace(form->Board);
+    const TShownGame played = Shown();
+    form->WriteResume();
+    EXPECT_TRUE(QFileInfo(resume).isFile()) << "the writes stopped after a failure";
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    form.reset();
+    StartProgram();
+    ExpectSameGame(played, Shown());
 }
 
 TEST_F(Resume, the_options_can_turn_resuming_off)

@@ -9,7 +9,7 @@
 #include <memory>
 #include <typeinfo>
 
-TErr Err;
+thread_local TErr Err;
 
 TErr::TErr()
 {

@@ -1,7 +1,11 @@
 #pragma once
-// The one global error context. A failure is raised by filling Err and throwing the empty
-// TRaisedErr; every function on the way stamps its trap and then passes the failure up,
-// reports it, or drops it (see Protocol.h for the four endings).
+// The error context. A failure is raised by filling Err and throwing the empty TRaisedErr;
+// every function on the way stamps its trap and then passes the failure up, reports it, or
+// drops it (see Protocol.h for the four endings).
+//
+// Each thread has its own: the window's thread holds the game's one, and a worker that runs
+// guarded work (the resume file's writer) fills its own and hands a copy of it to the window's
+// thread, which reports it there.
 
 #include <cstdint>
 #include <exception>
@@ -41,7 +45,7 @@ public:
     void OnApplicationException(const std::string& exceptionMessage) const;
 };
 
-extern TErr Err;
+extern thread_local TErr Err;
 
 // The run time's name of an exception's class, demangled ("std::runtime_error").
 std::string ExceptionClassName(const std::exception& exception);

@@ -278,14 +278,21 @@ size_t TGameHistory::OwnEnd() const
 TGameHistory TGameHistory::OwnPart() const
 {
     TGameHistory part;
+    CopyOwnPartTo(part);
+    return part;
+}
+
+void TGameHistory::CopyOwnPartTo(TGameHistory& part) const
+{
     const size_t first = OwnFirst();
     const size_t end = OwnEnd();
     part.Entries.assign(Entries.begin() + std::ptrdiff_t(first), Entries.begin() + std::ptrdiff_t(end));
+    part.Bytes = 0;
     for (const THistoryEntry& entry : part.Entries)
         part.Bytes += EntryBytes(entry);
     part.Position = Position - first;
     part.UndoCount = UndoCount;
-    return part;
+    part.WholeLoad.reset();
 }
 
 bool TGameHistory::Write(TStoredTextList& list) const

@@ -82,6 +82,9 @@ public:
     size_t OwnEnd() const;
     // Just that part, as a game file holds it: what a save or the resume file writes.
     TGameHistory OwnPart() const;
+    // The same, into a history whose memory is used again (the resume file's writer hands
+    // back the record it wrote, so that the next copy makes no new pages).
+    void CopyOwnPartTo(TGameHistory& part) const;
 
     // What the entries hold, as estimated by EntryBytes.
     size_t HeldBytes() const { return Bytes; }

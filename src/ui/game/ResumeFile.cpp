@@ -10,6 +10,7 @@
 #include "core/path/MatchesSpec.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
+#include "ui/game/ResumeWriter.h"
 #include "ui/picture/PictureFile.h"
 
 #include <QGuiApplication>
@@ -77,43 +78,65 @@ void TMosavelForm::WriteResumeWhenIdle()
         return;
     }
     ResumeTimer->setProperty("postponed", 0);
-    WriteResume();
+    WriteResumeInBackground();
 }
 
 void TMosavelForm::WriteResume()
 {
+    // At close and before a question: on disk before the call returns.
+    if (AskResumeWrite())
+        ResumeWriter->Finish();
+}
+
+void TMosavelForm::WriteResumeInBackground()
+{
+    AskResumeWrite();
+}
+
+void TMosavelForm::WaitForResumeWrites()
+{
+    if (ResumeWriter)
+        ResumeWriter->Finish();
+}
+
+bool TMosavelForm::AskResumeWrite()
+{
     if (!ResumeEnabled)
-        return;
+        return false;
     if (ResumeTimer)
         ResumeTimer->stop();
-    const std::string path = ResumeFilePath();
+    if (!ResumeWriter)
+        ResumeWriter = std::make_unique<TResumeWriter>([this](const TErr& failure) { ResumeWriteFailed(failure); });
+    std::string path = ResumeFilePath();
     // Nothing to resume: no game, a picture not yet shuffled (no progress to lose; the start
     // stays the designed one), or a solved game.
     if (!HasGame() || Phase == TGamePhase::NewPicture || Board.GetRemainingCount() == 0) {
-        std::error_code error;
-        std::filesystem::remove(path, error);
-        return;
+        ResumeWriter->Remove(std::move(path));
+        return true;
     }
-    const auto write = [&] {
-        TResumeRecord record;
-        static_cast<TGameRecord&>(record) = GameRecordOfWindow();
-        record.History = History.OwnPart();
-        record.Caption = CaptionPath;
-        record.LastGameTitle = LastGameTitle;
-        record.Modified = Board.Modified;
-        record.Phase = Phase;
-        // A store of its own, empty each time: the file holds nothing but the game.
-        TStoredTextList list(path);
-        list.IniFile = std::make_unique<TIniStore>(std::string());
-        list.IniFile->Rename(path);
-        record.Write(list);
-        list.IniFile->UpdateFile();
-    };
+    // The game as it is now, the worker's own: the window may change its game meanwhile.
+    std::unique_ptr<TResumeRecord> record = ResumeWriter->TakeSpare();
+    TGameHistory history = std::move(record->History);  // its memory, for the copy
+    static_cast<TGameRecord&>(*record) = GameRecordOfWindow();
+    History.CopyOwnPartTo(history);
+    record->History = std::move(history);
+    record->Caption = CaptionPath;
+    record->LastGameTitle = LastGameTitle;
+    record->Modified = Board.Modified;
+    record->Phase = Phase;
+    ResumeWriter->Write(std::move(path), std::move(record));
+    return true;
+}
+
+void TMosavelForm::ResumeWriteFailed(const TErr& failure)
+{
     // A failure is reported once a run; the writes go on, and the next may succeed.
-    const bool written = ResumeFailureShown ? IgnoreFailures("TMosavelForm::WriteResume", write)
-                                            : ReportAndContinue("TMosavelForm::WriteResume", "Failed to save file.", write);
-    if (!written)
-        ResumeFailureShown = true;
+    if (ResumeFailureShown)
+        return;
+    ResumeFailureShown = true;
+    Err = failure;
+    Err.Flag = false;
+    Err.Show("Failed to save file.");
 }
 
 void TMosavelForm::ResumeGame()

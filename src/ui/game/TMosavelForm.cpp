@@ -11,6 +11,7 @@
 #include "ui/game/CaptionRow.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
+#include "ui/game/ResumeWriter.h"
 #include "ui/picture/PictureExtensions.h"
 
 #include <QAction>
@@ -131,6 +132,7 @@ const std::string& TMosavelForm::GetPictureExtensions() const
 
 TMosavelForm::~TMosavelForm()
 {
+    ResumeWriter.reset();  // its last write made before anything it reports to goes
     Board.SetView(nullptr);
     if (MosavelForm == this)
         MosavelForm = nullptr;

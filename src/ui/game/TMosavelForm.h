@@ -36,6 +36,8 @@ class QMenuBar;
 class QMimeData;
 class QTimer;
 class QWidget;
+class TErr;
+class TResumeWriter;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
@@ -261,9 +263,13 @@ public:
     // --- Resuming after any stop (ResumeFile.cpp) ---
     // The game in progress kept in the resume file: written soon after every change (at
     // most every ResumeDelayMs, never while a button is held) and at close; read at start.
+    // The writes are made by a worker thread (TResumeWriter); WriteResume returns once its
+    // write is on disk.
     static std::string ResumeFilePath();
     void ScheduleResume();
     void WriteResume();
+    void WriteResumeInBackground();  // asks for the write and returns
+    void WaitForResumeWrites();      // returns once every write asked for is made
     void ResumeGame();
 
     // --- Game and options files (their keys and formats are the game file's own code) ---
@@ -341,7 +347,10 @@ private:
     bool ResumeEnabled = false;  // from the options, once BeforeRun has read them
     bool ResumeFailureShown = false;
     QTimer* ResumeTimer = nullptr;
+    std::unique_ptr<TResumeWriter> ResumeWriter;  // made at the first write
     void WriteResumeWhenIdle();
+    bool AskResumeWrite();  // false: resuming is off
+    void ResumeWriteFailed(const TErr& failure);
 
     void SetUpWindowSizing();
     void SetUpKeyboardPlay();
