@@ -2,14 +2,21 @@
 // plain model of the rules: drags onto the board and onto the original picture, flips, marks,
 // Randomize, save, load, load last game, undo and redo. Every save is loaded back and must give
 // the game that was saved; an undo must bring back the board before the change, a redo the
-// board after it.
+// board after it. The resume file is written as in play, by its own thread, asked for by the
+// window's timer between operations; every few hundred operations, and at the end, the file
+// must hold the game on screen once the writes asked for are made, and at the end a new window
+// resumes it as a start after a kill would.
 //
 // MOSAVEL_SOAK_OPERATIONS sets the length (default: a size that keeps make test short under the
 // sanitizers); MOSAVEL_SOAK_SEED the seed of the run (default fixed, so a failure repeats).
 #include "GameWindowFixture.h"
 
 #include "core/error/UserDialogs.h"
+#include "core/game/GameRecord.h"
 #include "core/math/Random.h"
+#include "core/store/IniStore.h"
+#include "core/store/StoredTextList.h"
+#include "ui/game/GameFilesDirectory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +26,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -153,6 +162,44 @@ protected:
         return out;
     }
 
+    // Resuming on, as the options file of a first start has it, with the files in the test's
+    // folder.
+    void TurnResumingOn(TMosavelForm& window) const
+    {
+        TStoredTextList options(folder.filePath("Mosavel.ini").toStdString());
+        options.IniFile = std::make_unique<TIniStore>(std::string());
+        window.ReadOptions(options);
+    }
+
+    // What the resume file holds, once every write asked for is made, against the game on
+    // screen: the file is there exactly when there is a shuffled game to go on with, and then
+    // holds the board, the counters, the history and the modified state. Empty when they agree.
+    std::string ResumeDifference() const
+    {
+        form->WaitForResumeWrites();
+        const std::string path = TMosavelForm::ResumeFilePath();
+        const bool wanted = form->Phase == TGamePhase::Playing && form->Board.GetRemainingCount() > 0;
+        if (!std::filesystem::exists(path))
+            return wanted ? "no resume file" : "";
+        if (!wanted)
+            return "a resume file with nothing to resume";
+        TResumeRecord record;
+        TStoredTextList list(path);
+        list.OnLoad = TStoredTextListEvent(&record, &TResumeRecord::Read);
+        if (!list.Load())
+            return "the resume file does not read";
+        TGameRecord shown = form->GameRecordOfWindow();
+        form->History.CopyOwnPartTo(shown.History);
+        std::string out;
+        if (!record.SameGame(shown))
+            out += "another game; ";
+        if (record.Modified != form->Board.Modified)
+            out += "modified " + std::to_string(record.Modified) + "; ";
+        if (record.Phase != form->Phase)
+            out += "another phase; ";
+        return out;
+    }
+
     // Every change the history records (a move, a flip that flipped, a shuffle) keeps the board
     // before it; an undo brings it back, a redo the one after.
     void Recorded(const TModelGame& before)
@@ -175,6 +222,15 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
     const auto seed = static_cast<uint32_t>(EnvironmentNumber("MOSAVEL_SOAK_SEED", 19));
     std::mt19937 random(seed);
     const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+
+    const std::string gameFiles = GetGameFilesDirectory();
+    SetGameFilesDirectory(folder.path().toStdString() + "/");
+    struct TGameFilesBack {
+        std::string directory;
+        ~TGameFilesBack() { SetGameFilesDirectory(directory); }
+    } gameFilesBack{gameFiles};
+    TurnResumingOn(*form);
+    long resumeChecks = 0;
 
     form->ColumnsCountComboBox->setCurrentText("6");
     form->RowsCountComboBox->setCurrentText("5");
@@ -401,6 +457,12 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
                                                 : CellDifference(c1, r1) + CellDifference(c2, r2) +
                                                       CellDifference(markedColumn, markedRow);
         ASSERT_EQ(pictures, "") << "step " << step << ", operation " << operation;
+        if (step % 250 == 249) {
+            // The timer's writes ran until here; one more is asked for, as the next tick would.
+            form->WriteResumeInBackground();
+            ASSERT_EQ(ResumeDifference(), "") << "step " << step << ", operation " << operation;
+            ++resumeChecks;
+        }
     }
     std::ostringstream tally;
     for (size_t i = 0; i < counts.size(); ++i)
@@ -409,4 +471,23 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
     // Every kind of operation ran, or the run was too short to say anything.
     for (size_t i = 0; i < counts.size(); ++i)
         EXPECT_GT(counts[i], 0) << "operation " << i << " never ran";
+    EXPECT_GT(resumeChecks, 0) << "the resume file was never compared";
+
+    // Stopped without a close, as a kill would (the writes asked for made), and started again.
+    form->WriteResumeInBackground();
+    ASSERT_EQ(ResumeDifference(), "") << "at the end";
+    const bool resumable = form->Phase == TGamePhase::Playing && form->Board.GetRemainingCount() > 0;
+    form.reset();
+    form = std::make_unique<TMosavelForm>();
+    form->ArrangeControlsIn(QRect(0, 0, 1024, 768));
+    TurnResumingOn(*form);
+    form->ResumeGame();
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().description;
+    if (!resumable)
+        return;
+    model.dragColumn = form->Board.DragColumn;  // a start begins no drag
+    model.dragRow = form->Board.DragRow;
+    EXPECT_EQ(Difference(), "") << "the resumed game";
+    model.markShown = model.markEitherWay = false;
+    EXPECT_EQ(BoardPictureDifference(), "") << "the resumed board";
 }
