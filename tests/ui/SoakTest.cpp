@@ -171,14 +171,20 @@ protected:
         window.ReadOptions(options);
     }
 
+    // A shuffled game, not yet solved: what the resume file keeps.
+    bool HasGameToResume() const
+    {
+        return form->Phase == TGamePhase::Playing && form->Board.GetRemainingCount() > 0;
+    }
+
     // What the resume file holds, once every write asked for is made, against the game on
-    // screen: the file is there exactly when there is a shuffled game to go on with, and then
-    // holds the board, the counters, the history and the modified state. Empty when they agree.
+    // screen: the file is there exactly when there is a game to resume, and then holds its
+    // board, counters, history, modified state and phase. Empty when they agree.
     std::string ResumeDifference() const
     {
         form->WaitForResumeWrites();
         const std::string path = TMosavelForm::ResumeFilePath();
-        const bool wanted = form->Phase == TGamePhase::Playing && form->Board.GetRemainingCount() > 0;
+        const bool wanted = HasGameToResume();
         if (!std::filesystem::exists(path))
             return wanted ? "no resume file" : "";
         if (!wanted)
@@ -476,7 +482,7 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
     // Stopped without a close, as a kill would (the writes asked for made), and started again.
     form->WriteResumeInBackground();
     ASSERT_EQ(ResumeDifference(), "") << "at the end";
-    const bool resumable = form->Phase == TGamePhase::Playing && form->Board.GetRemainingCount() > 0;
+    const bool resumable = HasGameToResume();
     form.reset();
     form = std::make_unique<TMosavelForm>();
     form->ArrangeControlsIn(QRect(0, 0, 1024, 768));
