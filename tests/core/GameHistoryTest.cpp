@@ -144,7 +144,7 @@ TEST(GameHistory, a_game_file_holds_its_own_games_part_and_reads_it_back_whole)
     game.History.Record(Entry(TChangeKind::Move));
     game.History.Record(Entry(TChangeKind::NewGame));
     THistoryEntry shuffle = Entry(TChangeKind::Shuffle);
-    shuffle.PhaseBefore = TGamePhase::NewPicture;
+    shuffle.PhaseBefore = TGamePhase::InOrder;
     for (int i = 0; i < 6; ++i) {
         shuffle.MapBefore.push_back({i % 3, i / 3, false, false});
         shuffle.MapAfter.push_back({(5 - i) % 3, (5 - i) / 3, i == 1, i == 2});
@@ -181,7 +181,7 @@ TEST(GameHistory, a_game_file_holds_its_own_games_part_and_reads_it_back_whole)
     EXPECT_EQ(read.History.Entries[0].Change, shuffle.Change);
     EXPECT_EQ(read.History.Entries[0].MapBefore, shuffle.MapBefore);
     EXPECT_EQ(read.History.Entries[0].MapAfter, shuffle.MapAfter);
-    EXPECT_EQ(read.History.Entries[0].PhaseBefore, TGamePhase::NewPicture);
+    EXPECT_EQ(read.History.Entries[0].PhaseBefore, TGamePhase::InOrder);
     EXPECT_EQ(read.History.Entries[1].Change, game.History.Entries[3].Change);
     EXPECT_EQ(read.History.Entries[2].Change, game.History.Entries[4].Change);
 }

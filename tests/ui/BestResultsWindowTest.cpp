@@ -39,11 +39,11 @@ protected:
         form->LoadGameFromPicture(picture);
         SeedRandom(21);
         form->RandomizeMenuClick();
-        DropEveryPieceHome([&](int drop, int remaining) {
-            if (drop > 0 && remaining <= 2)
-                form->PlayClock.Resume(milliseconds);  // the time up to the last move
+        DropEveryPieceHome([&](int drop, int) {
+            if (drop == 1)
+                clock.Play(form->Game, milliseconds);  // between the first move and the next
         });
-        ASSERT_EQ(form->Board.GetRemainingCount(), 0);
+        ASSERT_EQ(form->Game.Board().GetRemainingCount(), 0);
     }
 
     // The boxes that spoke of the results file (a new picture also asks to save the game).
@@ -67,21 +67,21 @@ TEST_F(BestResultsPlay, a_solved_game_is_recorded_by_its_picture_and_board_and_a
 {
     const std::string picture = WritePicture("Lake.png", GradientPicture(800, 600));
     SolveIn(picture, 50000);
-    EXPECT_TRUE(form->SolvedBanner->NewBestLabel->isVisibleTo(form->SolvedBanner));
+    EXPECT_TRUE(form->SolvedMoment->Banner->NewBestLabel->isVisibleTo(form->SolvedMoment->Banner));
 
     // The same picture under another name, slower: the same record, no new best.
     const std::string renamed = folder.filePath("Renamed.png").toStdString();
     ASSERT_TRUE(QFile::copy(QString::fromStdString(picture), QString::fromStdString(renamed)));
     SolveIn(renamed, 90000);
-    EXPECT_FALSE(form->SolvedBanner->NewBestLabel->isVisibleTo(form->SolvedBanner));
+    EXPECT_FALSE(form->SolvedMoment->Banner->NewBestLabel->isVisibleTo(form->SolvedMoment->Banner));
 
     TBestResults stored(ResultsPath());
     EXPECT_FALSE(stored.Load());
     ASSERT_EQ(stored.Entries().size(), 1u);
     const TResultEntry& entry = stored.Entries().front();
     EXPECT_EQ(entry.Key.PictureHash, HashOf(picture));
-    EXPECT_EQ(entry.Key.Columns, form->Board.ResultedColumns);
-    EXPECT_EQ(entry.Key.Rows, form->Board.ResultedRows);
+    EXPECT_EQ(entry.Key.Columns, form->Game.Board().ResultedColumns);
+    EXPECT_EQ(entry.Key.Rows, form->Game.Board().ResultedRows);
     EXPECT_EQ(entry.Games, 2);
     EXPECT_GE(entry.Best.Milliseconds, 50000);
     EXPECT_LT(entry.Best.Milliseconds, 90000);
@@ -92,7 +92,7 @@ TEST_F(BestResultsPlay, a_solved_game_is_recorded_by_its_picture_and_board_and_a
     // Flipping allowed is another board.
     form->AllowFlipCheckBox->setChecked(true);
     SolveIn(picture, 95000);
-    EXPECT_TRUE(form->SolvedBanner->NewBestLabel->isVisibleTo(form->SolvedBanner));
+    EXPECT_TRUE(form->SolvedMoment->Banner->NewBestLabel->isVisibleTo(form->SolvedMoment->Banner));
 }
 
 TEST_F(BestResultsPlay, a_damaged_file_is_said_once_kept_aside_and_started_anew)
@@ -120,13 +120,13 @@ TEST_F(BestResultsPlay, the_window_lists_the_records_with_thumbnails_and_sorts_t
     ASSERT_EQ(form->BestResultsAction->shortcut(), QKeySequence(Qt::Key_B));
     SolveIn(WritePicture("Slow.png", GradientPicture(800, 600)), 120000);
     SolveIn(WritePicture("Fast.png", GradientPicture(600, 800)), 60000);
-    form->SolvedBanner->BestResultsButton->click();
-    ASSERT_NE(form->BestResultsWindow, nullptr);
-    EXPECT_TRUE(form->BestResultsWindow->isVisible());
-    form->BestResultsWindow->hide();
+    form->SolvedMoment->Banner->BestResultsButton->click();
+    ASSERT_NE(form->BestResults->Window, nullptr);
+    EXPECT_TRUE(form->BestResults->Window->isVisible());
+    form->BestResults->Window->hide();
     form->BestResultsAction->trigger();  // the key B
-    EXPECT_TRUE(form->BestResultsWindow->isVisible());
-    QTableWidget* table = form->BestResultsWindow->Table;
+    EXPECT_TRUE(form->BestResults->Window->isVisible());
+    QTableWidget* table = form->BestResults->Window->Table;
     ASSERT_EQ(table->rowCount(), 2);
     table->sortItems(2, Qt::AscendingOrder);  // best time
     EXPECT_EQ(table->item(0, 0)->text(), "Fast.png");

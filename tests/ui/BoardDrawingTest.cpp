@@ -25,8 +25,8 @@ TEST_F(GameWindow, picture_load_gives_images_of_the_layout_arithmetic)
         FitPictureSize(picture.width, picture.height, maxWidth, maxHeight, true, fittedWidth, fittedHeight);
         const int columns = std::clamp(fittedWidth / form->PieceWidth, 1, 30);
         const int rows = std::clamp(fittedHeight / form->PieceHeight, 1, 30);
-        EXPECT_EQ(form->Board.ResultedColumns, columns) << picture.width << "x" << picture.height;
-        EXPECT_EQ(form->Board.ResultedRows, rows) << picture.width << "x" << picture.height;
+        EXPECT_EQ(form->Game.Board().ResultedColumns, columns) << picture.width << "x" << picture.height;
+        EXPECT_EQ(form->Game.Board().ResultedRows, rows) << picture.width << "x" << picture.height;
         EXPECT_EQ(form->PuzzlePictureImage->size(), QSize(columns * form->PieceWidth, rows * form->PieceHeight));
         EXPECT_EQ(form->BackupPictureImage->size(), form->PuzzlePictureImage->size());
         EXPECT_TRUE(form->BackupPictureImage->isHidden());
@@ -47,16 +47,16 @@ TEST_F(GameWindow, a_board_area_of_405_by_458_cuts_a_4_by_3_picture_into_7_by_4_
     LoadGradient(800, 600);
     EXPECT_EQ(form->PieceWidth, 57);
     EXPECT_EQ(form->PieceHeight, 65);
-    EXPECT_EQ(form->Board.ResultedColumns, 7);
-    EXPECT_EQ(form->Board.ResultedRows, 4);
+    EXPECT_EQ(form->Game.Board().ResultedColumns, 7);
+    EXPECT_EQ(form->Game.Board().ResultedRows, 4);
     EXPECT_EQ(form->PuzzlePictureImage->size(), QSize(399, 260));
 }
 
 TEST_F(GameWindow, a_new_game_shows_the_picture_in_order_with_yellow_frames)
 {
     LoadGradient();
-    for (int r = 0; r < form->Board.ResultedRows; ++r)
-        for (int c = 0; c < form->Board.ResultedColumns; ++c) {
+    for (int r = 0; r < form->Game.Board().ResultedRows; ++r)
+        for (int c = 0; c < form->Game.Board().ResultedColumns; ++c) {
             EXPECT_TRUE(CellShowsItsPiece(c, r)) << c << "," << r;
             EXPECT_EQ(FrameColorAt(BoardPixels(), BoardCell(c, r)), Yellow);
             EXPECT_EQ(FrameColorAt(OriginalPixels(), OriginalCell(c, r)), Yellow);
@@ -70,36 +70,38 @@ TEST_F(GameWindow, after_randomize_every_cell_shows_the_piece_the_map_names_mirr
     SeedRandom(20030227);
     form->RandomizeMenuClick();
     int mirrored = 0, outOfPlace = 0;
-    for (int r = 0; r < form->Board.ResultedRows; ++r)
-        for (int c = 0; c < form->Board.ResultedColumns; ++c) {
+    for (int r = 0; r < form->Game.Board().ResultedRows; ++r)
+        for (int c = 0; c < form->Game.Board().ResultedColumns; ++c) {
             EXPECT_TRUE(CellShowsItsPiece(c, r)) << c << "," << r;
-            const TMapCell& cell = form->Board.Map[c][r];
+            const TMapCell& cell = form->Game.Board().Map[c][r];
             mirrored += cell.FlipHoriz || cell.FlipVert;
-            const bool inPlace = form->Board.IsPieceInPlace(c, r);
+            const bool inPlace = form->Game.Board().IsPieceInPlace(c, r);
             outOfPlace += !inPlace;
             EXPECT_EQ(FrameColorAt(BoardPixels(), BoardCell(c, r)), inPlace ? Yellow : Black) << c << "," << r;
             EXPECT_EQ(FrameColorAt(OriginalPixels(), OriginalCell(c, r)), inPlace ? Yellow : Black) << c << "," << r;
         }
     // The check is only worth something when the shuffle moved and mirrored pieces.
-    EXPECT_GT(outOfPlace, form->Board.ResultedColumns * form->Board.ResultedRows / 2);
+    EXPECT_GT(outOfPlace, form->Game.Board().ResultedColumns * form->Game.Board().ResultedRows / 2);
     EXPECT_GT(mirrored, 3);
     // The same seed shuffles alike.
-    const auto map = form->Board.Map;
+    const auto map = form->Game.Board().Map;
     dialogs.answers = {MessageBoxResult::Cancel};  // do not save the shuffled game
     LoadGradient();
     SeedRandom(20030227);
     form->RandomizeMenuClick();
-    EXPECT_EQ(form->Board.Map, map);
+    EXPECT_EQ(form->Game.Board().Map, map);
 }
 
 TEST_F(GameWindow, a_piece_mirrored_both_ways_shows_turned_and_upright_in_its_own_cell)
 {
     LoadGradient();
-    form->Board.SwapPieces(0, 0, 1, 0);
-    form->Board.Map[0][0].FlipHoriz = form->Board.Map[0][0].FlipVert = true;
-    form->Board.Map[1][0].FlipHoriz = form->Board.Map[1][0].FlipVert = true;
-    form->Board.SwapPieces(2, 0, 2, 0);
-    form->Board.Map[2][0].FlipHoriz = form->Board.Map[2][0].FlipVert = true;  // in place
+    EditBoard(*form, [](TPieceMap& board) {
+        board.SwapPieces(0, 0, 1, 0);
+        board.Map[0][0].FlipHoriz = board.Map[0][0].FlipVert = true;
+        board.Map[1][0].FlipHoriz = board.Map[1][0].FlipVert = true;
+        board.SwapPieces(2, 0, 2, 0);
+        board.Map[2][0].FlipHoriz = board.Map[2][0].FlipVert = true;  // in place
+    });
     form->DrawAllPieces();
     const QImage turned = PiecePixels(BackupPixels(), BoardCell(1, 0), true, true);
     EXPECT_EQ(PiecePixels(BoardPixels(), BoardCell(0, 0)), turned);
@@ -115,10 +117,10 @@ TEST_F(GameWindow, frame_colours_follow_place_highlight_and_light_grid)
     FindOutOfPlace(c1, r1, c2, r2);
     ASSERT_GE(c2, 0);
     // Sending the piece of cell 1 home puts one cell in place.
-    const int cIn = form->Board.Map[c1][r1].PieceColumn;
-    const int rIn = form->Board.Map[c1][r1].PieceRow;
-    form->Board.SwapPieces(c1, r1, cIn, rIn);
-    ASSERT_TRUE(form->Board.IsPieceInPlace(cIn, rIn));
+    const int cIn = form->Game.Board().Map[c1][r1].PieceColumn;
+    const int rIn = form->Game.Board().Map[c1][r1].PieceRow;
+    EditBoard(*form, [&](TPieceMap& board) { board.SwapPieces(c1, r1, cIn, rIn); });
+    ASSERT_TRUE(form->Game.Board().IsPieceInPlace(cIn, rIn));
     FindOutOfPlace(c1, r1, c2, r2);
     ASSERT_GE(c1, 0);
 
@@ -151,9 +153,9 @@ TEST_F(GameWindow, light_grid_check_box_repaints_every_frame_and_drops_the_highl
     FindOutOfPlace(c1, r1, c2, r2);
     form->HighlightCell(c2, r2);
     form->LightGridCheckBox->click();
-    for (int r = 0; r < form->Board.ResultedRows; ++r)
-        for (int c = 0; c < form->Board.ResultedColumns; ++c)
+    for (int r = 0; r < form->Game.Board().ResultedRows; ++r)
+        for (int c = 0; c < form->Game.Board().ResultedColumns; ++c)
             EXPECT_EQ(FrameColorAt(BoardPixels(), BoardCell(c, r)),
-                      form->Board.IsPieceInPlace(c, r) ? Yellow : Silver);
-    EXPECT_EQ(form->Board.HighlightColumn, c2);  // forgotten on screen only
+                      form->Game.Board().IsPieceInPlace(c, r) ? Yellow : Silver);
+    EXPECT_EQ(form->Game.Board().HighlightColumn, c2);  // forgotten on screen only
 }

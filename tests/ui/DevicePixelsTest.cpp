@@ -86,7 +86,7 @@ TEST_F(DevicePixels, frames_are_one_logical_pixel_wide_and_crisp)
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         form->LightGridCheckBox->setChecked(test.light);
-        form->Board.Map[1][1].PieceColumn = 2;  // out of place, so its frame takes the grid colour
+        EditBoard(*form, [](TPieceMap& board) { board.Map[1][1].PieceColumn = 2; });  // out of place: the grid colour
         form->DrawGrids();
         const int row = Device(ph + ph / 2, scale);  // a row through the middle of cell (1, 1)
         const int left = Device(pw, scale), leftEnd = Device(pw + 1, scale);
@@ -108,9 +108,9 @@ TEST_F(DevicePixels, shuffled_pieces_show_their_pixels_mirrored_as_their_flags_s
     SeedRandom(7);
     form->RandomizeMenuClick();
     int mirrored = 0;
-    for (int r = 0; r < form->Board.ResultedRows; ++r)
-        for (int c = 0; c < form->Board.ResultedColumns; ++c)
-            mirrored += !form->Board.IsPieceInPlace(c, r) && (form->Board.Map[c][r].FlipHoriz || form->Board.Map[c][r].FlipVert);
+    for (int r = 0; r < form->Game.Board().ResultedRows; ++r)
+        for (int c = 0; c < form->Game.Board().ResultedColumns; ++c)
+            mirrored += !form->Game.Board().IsPieceInPlace(c, r) && (form->Game.Board().Map[c][r].FlipHoriz || form->Game.Board().Map[c][r].FlipVert);
     EXPECT_EQ(DeviceSamples::CellsNotShowingTheirPieces(*form), "");
     EXPECT_GT(mirrored, 0);
 }

@@ -32,10 +32,10 @@ inline std::string CellsNotShowingTheirPieces(const TMosavelForm& form)
     const QImage& backup = form.BackupPictureImage->Picture();
     const double scale = form.PuzzlePictureImage->DeviceScale();
     const int pw = form.PieceWidth, ph = form.PieceHeight;
-    for (int r = 0; r < form.Board.ResultedRows; ++r)
-        for (int c = 0; c < form.Board.ResultedColumns; ++c) {
-            const TMapCell& cell = form.Board.Map[c][r];
-            const bool home = form.Board.IsPieceInPlace(c, r);
+    for (int r = 0; r < form.Game.Board().ResultedRows; ++r)
+        for (int c = 0; c < form.Game.Board().ResultedColumns; ++c) {
+            const TMapCell& cell = form.Game.Board().Map[c][r];
+            const bool home = form.Game.Board().IsPieceInPlace(c, r);
             const bool fh = cell.FlipHoriz && !home, fv = cell.FlipVert && !home;
             for (const auto& [qx, qy] : {std::pair{1, 1}, std::pair{3, 1}, std::pair{1, 3}, std::pair{3, 3}}) {
                 const int dx = pw * qx / 4, dy = ph * qy / 4;

@@ -55,7 +55,7 @@ GameFile::~GameFile()
 void GameFile::NewWindow(const QRect& workArea)
 {
     form.reset();
-    form = std::make_unique<TMosavelForm>();
+    form = std::make_unique<TMosavelForm>(nullptr, clock.Source());
     form->ArrangeControlsIn(workArea);
 }
 
@@ -92,7 +92,7 @@ void GameFile::StartGame(const std::string& picture)
 {
     form->LoadGameFromPicture(picture);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
-    ASSERT_GT(form->Board.ResultedColumns, 0);
+    ASSERT_GT(form->Game.Board().ResultedColumns, 0);
 }
 
 void GameFile::StartPlayedGame(const std::string& picture)
@@ -100,17 +100,16 @@ void GameFile::StartPlayedGame(const std::string& picture)
     StartGame(picture);
     TSeededRandom random(7);
     form->AllowFlipCheckBox->setChecked(true);
-    form->Board.RandomizeMap(true, random);
+    form->Game.Randomize(true, random);
     form->DrawAllPieces();
     form->DrawGrids();
     form->SetTips(PlayTip);  // as Randomize leaves it
     // Two moves through the board's own rules.
     for (int move = 0; move < 2; ++move) {
-        form->Board.DragColumn = 0;
-        form->Board.DragRow = 0;
-        form->Board.DropDraggedPiece(1, move);
+        form->Game.SetDragCell(0, 0);
+        form->Game.DropPieceOn(1, move);
     }
-    ASSERT_TRUE(form->Board.Modified);
+    ASSERT_TRUE(form->Game.Board().Modified);
 }
 
 void GameFile::LoadThroughLastGame(const std::string& path)
@@ -122,7 +121,7 @@ void GameFile::LoadThroughLastGame(const std::string& path)
 TShownGame GameFile::Shown() const
 {
     TShownGame shown;
-    shown.Board = form->Board;
+    shown.Board = form->Game.Board();
     shown.PictureTitle = form->PictureTitle;
     shown.LastGameTitle = form->LastGameTitle;
     shown.Caption = form->windowTitle();
@@ -180,7 +179,7 @@ void GameFile::ExpectSameGame(const TShownGame& before, const TShownGame& after)
 
 bool GameFile::CellShowsItsPiece(int column, int row) const
 {
-    const TMapCell& cell = form->Board.Map[column][row];
+    const TMapCell& cell = form->Game.Board().Map[column][row];
     const bool inPlace = cell.PieceColumn == column && cell.PieceRow == row;
     const int w = form->PieceWidth;
     const int h = form->PieceHeight;

@@ -5,7 +5,7 @@
 
 #include "TestPictures.h"
 #include "support/ScriptedDialogs.h"
-#include "ui/game/TMosavelForm.h"
+#include "GameWindowParts.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -79,6 +79,7 @@ protected:
     QTemporaryDir folder;
     std::string programDirectory;  // with a trailing delimiter
     ScriptedDialogs dialogs;
+    TTestClock clock;
     std::unique_ptr<TMosavelForm> form;
 };
 

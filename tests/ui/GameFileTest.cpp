@@ -78,17 +78,19 @@ TEST_F(GameFile, a_saved_7_by_4_game_has_the_documented_layout_and_loads_back_wh
 {
     const std::string picture = WritePicture("Lake.png");
     StartGame(picture);
-    ASSERT_EQ(form->Board.ResultedColumns, 7);
-    ASSERT_EQ(form->Board.ResultedRows, 4);
+    ASSERT_EQ(form->Game.Board().ResultedColumns, 7);
+    ASSERT_EQ(form->Game.Board().ResultedRows, 4);
     // The example of the layout: cell 0 shows piece (5, 2) mirrored top to bottom, cell 1
     // piece (0, 3) mirrored both ways; the two pieces' cells show the two displaced ones.
-    form->Board.Map[0][0] = {5, 2, false, true};
-    form->Board.Map[1][0] = {0, 3, true, true};
-    form->Board.Map[5][2] = {0, 0, false, false};
-    form->Board.Map[0][3] = {1, 0, true, false};
-    form->Board.MovesCount = 12;
-    form->Board.WrongMoves = 3;
-    form->Board.Modified = true;
+    EditBoard(*form, [](TPieceMap& board) {
+        board.Map[0][0] = {5, 2, false, true};
+        board.Map[1][0] = {0, 3, true, true};
+        board.Map[5][2] = {0, 0, false, false};
+        board.Map[0][3] = {1, 0, true, false};
+        board.MovesCount = 12;
+        board.WrongMoves = 3;
+        board.Modified = true;
+    });
     form->DrawAllPieces();
     form->DrawGrids();
     const TShownGame saved = Shown();
@@ -96,7 +98,7 @@ TEST_F(GameFile, a_saved_7_by_4_game_has_the_documented_layout_and_loads_back_wh
     const std::string game = Path("Lake.mvg");
     form->SaveGameTo(game);
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_FALSE(form->Board.Modified);
+    EXPECT_FALSE(form->Game.Board().Modified);
     EXPECT_EQ(form->LastGameTitle, game);
 
     QByteArray expected = "[MosavelGame]\r\nColumnsCount=7\r\nRowsCount=7\r\nLightGrid=FALSE\r\nPictureTitle=" +
@@ -153,7 +155,7 @@ TEST_F(GameFile, a_picture_load_names_the_game_after_the_picture_and_ctrl_z_load
     EXPECT_EQ(form->LoadLastGameMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     form->LoadLastGameMenu->trigger();
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
-    ExpectShiftedMap(form->Board);
+    ExpectShiftedMap(form->Game.Board());
     EXPECT_EQ(form->LoadGameDialog->FileName, game);
 }
 
@@ -192,7 +194,7 @@ TEST_F(GameFile, extra_keys_and_sections_survive_a_later_save_and_comments_are_d
 
     LoadThroughLastGame(game);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
-    ExpectShiftedMap(form->Board);
+    ExpectShiftedMap(form->Game.Board());
 
     form->SaveGameTo(game);  // the overwrite question is answered OK
     const QByteArray written = ReadFile(game);
@@ -208,7 +210,7 @@ TEST_F(GameFile, extra_keys_and_sections_survive_a_later_save_and_comments_are_d
 TEST_F(GameFile, the_question_comes_before_the_file_replaces_a_modified_game)
 {
     StartPlayedGame(WritePicture("Lake.png"));
-    const TPieceMap played = form->Board;
+    const TPieceMap played = form->Game.Board();
     const std::string game = WriteFile("Other.mvg", GameText(WritePicture("Other.png")));
     const std::string previous = Path("Previous.mvg");
 
@@ -227,8 +229,8 @@ TEST_F(GameFile, the_question_comes_before_the_file_replaces_a_modified_game)
     const TMapCell& first = played.Map[0][0];
     EXPECT_TRUE(Contains(saved, QString("\r\nC0=%1\r\nR0=%2\r\n").arg(first.PieceColumn).arg(first.PieceRow).toLatin1()));
     EXPECT_TRUE(Contains(saved, QString("MovesCount=%1\r\n").arg(played.MovesCount).toLatin1()));
-    ExpectShiftedMap(form->Board);
-    EXPECT_FALSE(form->Board.Modified);  // cleared by that save
+    ExpectShiftedMap(form->Game.Board());
+    EXPECT_FALSE(form->Game.Board().Modified);  // cleared by that save
     EXPECT_EQ(form->LastGameTitle, game);
 }
 
@@ -245,7 +247,7 @@ TEST_F(GameFile, a_file_without_a_map_shows_every_piece_in_its_own_cell)
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 7; ++c) {
-            EXPECT_EQ(form->Board.Map[c][r], (TMapCell{c, r, false, false})) << c << ", " << r;
+            EXPECT_EQ(form->Game.Board().Map[c][r], (TMapCell{c, r, false, false})) << c << ", " << r;
             EXPECT_TRUE(CellShowsItsPiece(c, r));
         }
     EXPECT_EQ(form->RemainingCountLabel->text().toStdString(), SolvedText);
@@ -271,7 +273,7 @@ TEST_F(GameFile, only_names_with_the_game_extension_in_any_case_are_loaded)
         form->LoadLastGameMenuClick();
         EXPECT_TRUE(dialogs.errors.empty());
         if (test.loads) {
-            ExpectShiftedMap(form->Board);
+            ExpectShiftedMap(form->Game.Board());
             EXPECT_EQ(form->windowTitle().toStdString(), "Mosavel - " + game);
         } else {
             EXPECT_TRUE(dialogs.boxes.empty()) << "a question for a file that is no game";
@@ -288,13 +290,13 @@ TEST_F(GameFile, only_a_save_that_was_written_clears_modified)
 
     dialogs.answers = {AnswerCancel};  // do not overwrite
     form->SaveGameTo(taken);
-    EXPECT_TRUE(form->Board.Modified);
+    EXPECT_TRUE(form->Game.Board().Modified);
     EXPECT_EQ(ReadFile(taken), "old");
     EXPECT_EQ(form->LastGameTitle, lastGame);
 
     form->SaveGameTo(Path("no such folder/Game.mvg"));
     EXPECT_EQ(dialogs.ErrorDescriptions(), std::vector<std::string>{"Failed to save file."});
-    EXPECT_TRUE(form->Board.Modified);
+    EXPECT_TRUE(form->Game.Board().Modified);
     EXPECT_EQ(form->LastGameTitle, lastGame);
 
     // Closing asks again.
@@ -309,8 +311,8 @@ TEST_F(GameFile, a_game_saved_on_a_screen_of_another_size_shows_its_stored_board
 {
     const std::string picture = WritePicture("Lake.png");
     StartPlayedGame(picture);
-    ASSERT_EQ(form->Board.ResultedRows, 4);
-    const TPieceMap saved = form->Board;
+    ASSERT_EQ(form->Game.Board().ResultedRows, 4);
+    const TPieceMap saved = form->Game.Board();
     const std::string game = Path("Small screen.mvg");
     form->SaveGameTo(game);
 
@@ -318,13 +320,13 @@ TEST_F(GameFile, a_game_saved_on_a_screen_of_another_size_shows_its_stored_board
     // beyond the stored region hold pieces of their own.
     NewWindow(QRect(0, 0, 1600, 900));
     StartPlayedGame(picture);
-    ASSERT_EQ(form->Board.ResultedRows, 6);
+    ASSERT_EQ(form->Game.Board().ResultedRows, 6);
     dialogs.answers = {AnswerCancel};
     LoadThroughLastGame(game);
 
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
-    EXPECT_EQ(form->Board.ResultedColumns, 7);
-    EXPECT_EQ(form->Board.ResultedRows, 4);
+    EXPECT_EQ(form->Game.Board().ResultedColumns, 7);
+    EXPECT_EQ(form->Game.Board().ResultedRows, 4);
     EXPECT_EQ(form->PuzzlePictureImage->width(), 7 * form->PieceWidth);
     EXPECT_EQ(form->PuzzlePictureImage->height(), 4 * form->PieceHeight);
     EXPECT_EQ(form->BackupPictureImage->size(), form->PuzzlePictureImage->size());
@@ -335,10 +337,10 @@ TEST_F(GameFile, a_game_saved_on_a_screen_of_another_size_shows_its_stored_board
               form->PuzzlePictureGroupBox->height());
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 7; ++c) {
-            EXPECT_EQ(form->Board.Map[c][r], saved.Map[c][r]);
+            EXPECT_EQ(form->Game.Board().Map[c][r], saved.Map[c][r]);
             EXPECT_TRUE(CellShowsItsPiece(c, r)) << "cell " << c << ", " << r;
         }
-    EXPECT_EQ(form->Board.GetRemainingCount(), saved.GetRemainingCount());
+    EXPECT_EQ(form->Game.Board().GetRemainingCount(), saved.GetRemainingCount());
 }
 
 TEST_F(GameFile, a_picture_that_cannot_be_decoded_leaves_the_game_on_screen)
@@ -354,9 +356,8 @@ TEST_F(GameFile, a_picture_that_cannot_be_decoded_leaves_the_game_on_screen)
     EXPECT_EQ(dialogs.ErrorDescriptions(), std::vector<std::string>{"Failed to load last game."});
     ExpectSameGame(before, Shown());
     // The board still plays: a drop repaints from the restored backup.
-    form->Board.DragColumn = 0;
-    form->Board.DragRow = 0;
-    form->Board.DropDraggedPiece(1, 0);
+    form->Game.SetDragCell(0, 0);
+    form->Game.DropPieceOn(1, 0);
     EXPECT_TRUE(CellShowsItsPiece(0, 0));
     EXPECT_TRUE(CellShowsItsPiece(1, 0));
 }
@@ -478,7 +479,7 @@ TEST_F(GameFile, values_outside_their_limits_are_reported_once_and_keep_their_de
         ASSERT_EQ(dialogs.errors.size(), size_t(test.reports));
         for (const ShownError& error : dialogs.errors)
             EXPECT_EQ(error.description, test.report);
-        const TPieceMap& board = form->Board;
+        const TPieceMap& board = form->Game.Board();
         EXPECT_GE(board.ColumnsCount, 5);
         EXPECT_LE(board.ColumnsCount, 30);
         EXPECT_GE(board.RowsCount, 5);
@@ -512,7 +513,7 @@ TEST_F(GameFile, a_game_in_a_folder_of_long_letters_saves_loads_and_starts_again
     const std::string picture = WritePicture(cyrillic + "/Lake.png");
     ASSERT_GT(picture.size(), 259u);
     StartPlayedGame(picture);
-    const TPieceMap played = form->Board;
+    const TPieceMap played = form->Game.Board();
     const std::string game = Path(cyrillic + "/Lake.mvg");
     form->SaveGameTo(game);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
@@ -528,7 +529,7 @@ TEST_F(GameFile, a_game_in_a_folder_of_long_letters_saves_loads_and_starts_again
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
     for (int r = 0; r < played.ResultedRows; ++r)
         for (int c = 0; c < played.ResultedColumns; ++c)
-            EXPECT_EQ(form->Board.Map[c][r], played.Map[c][r]);
+            EXPECT_EQ(form->Game.Board().Map[c][r], played.Map[c][r]);
 }
 
 // A name with a line break would not read back from a game file (and could write keys of its

@@ -43,11 +43,10 @@ protected:
         StartPlayedGame(WritePicture("Lake.png"));
         form->SaveGameTo(path);
         EXPECT_TRUE(dialogs.errors.empty());
-        EXPECT_FALSE(form->Board.Modified);
-        form->Board.DragColumn = 2;
-        form->Board.DragRow = 2;
-        form->Board.DropDraggedPiece(3, 3);
-        EXPECT_TRUE(form->Board.Modified);
+        EXPECT_FALSE(form->Game.Board().Modified);
+        form->Game.SetDragCell(2, 2);
+        form->Game.DropPieceOn(3, 3);
+        EXPECT_TRUE(form->Game.Board().Modified);
         return ReadFile(path);
     }
 
@@ -58,7 +57,7 @@ protected:
         form->SaveGameTo(path);
         EXPECT_EQ(dialogs.ErrorDescriptions(), std::vector<std::string>{"Failed to save file."});
         EXPECT_EQ(ReadFile(path), previous);
-        EXPECT_TRUE(form->Board.Modified);
+        EXPECT_TRUE(form->Game.Board().Modified);
         EXPECT_EQ(form->LastGameTitle, lastGame);
     }
 
@@ -99,7 +98,7 @@ TEST_F(GameSaveFault, full_file_system_keeps_the_previous_game_and_the_game_modi
     dialogs.errors.clear();
     form->SaveGameTo(small + "/Game.mvg");
     EXPECT_TRUE(dialogs.errors.empty());
-    EXPECT_FALSE(form->Board.Modified);
+    EXPECT_FALSE(form->Game.Board().Modified);
     EXPECT_NE(ReadFile(small + "/Game.mvg"), previous);
 }
 }  // namespace GameFileTest

@@ -55,7 +55,7 @@ GameWindow::GameWindow()
         }
     });
     fileDialogWatch.start();
-    form = std::make_unique<TMosavelForm>();
+    form = std::make_unique<TMosavelForm>(nullptr, clock.Source());
     form->ArrangeControlsIn(QRect(0, 0, 1024, 768));
 }
 
@@ -85,7 +85,7 @@ void GameWindow::LoadGradient(int width, int height)
 {
     form->LoadGameFromPicture(WritePicture("Gradient.png", GradientPicture(width, height)));
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
-    ASSERT_GT(form->Board.ResultedColumns, 0);
+    ASSERT_GT(form->Game.Board().ResultedColumns, 0);
 }
 
 QRect GameWindow::BoardCell(int column, int row) const
@@ -95,14 +95,14 @@ QRect GameWindow::BoardCell(int column, int row) const
 
 QRect GameWindow::OriginalCell(int column, int row) const
 {
-    const int width = OriginalPixels().width() / form->Board.ResultedColumns;
-    const int height = OriginalPixels().height() / form->Board.ResultedRows;
+    const int width = OriginalPixels().width() / form->Game.Board().ResultedColumns;
+    const int height = OriginalPixels().height() / form->Game.Board().ResultedRows;
     return {column * width, row * height, width, height};
 }
 
 bool GameWindow::CellShowsItsPiece(int column, int row) const
 {
-    const TMapCell& cell = form->Board.Map[column][row];
+    const TMapCell& cell = form->Game.Board().Map[column][row];
     const bool inPlace = cell.PieceColumn == column && cell.PieceRow == row;
     const QImage expected = PiecePixels(BackupPixels(), BoardCell(cell.PieceColumn, cell.PieceRow),
                                         cell.FlipHoriz && !inPlace, cell.FlipVert && !inPlace);
@@ -114,9 +114,9 @@ bool GameWindow::CellShowsItsPiece(int column, int row) const
 void GameWindow::FindOutOfPlace(int& c1, int& r1, int& c2, int& r2) const
 {
     c1 = r1 = c2 = r2 = -1;
-    for (int r = 0; r < form->Board.ResultedRows; ++r)
-        for (int c = 0; c < form->Board.ResultedColumns; ++c)
-            if (!form->Board.IsPieceInPlace(c, r)) {
+    for (int r = 0; r < form->Game.Board().ResultedRows; ++r)
+        for (int c = 0; c < form->Game.Board().ResultedColumns; ++c)
+            if (!form->Game.Board().IsPieceInPlace(c, r)) {
                 if (c1 < 0) {
                     c1 = c;
                     r1 = r;
@@ -142,16 +142,16 @@ void GameWindow::DropOnBoard(int column, int row)
 int GameWindow::DropEveryPieceHome(const std::function<void(int drop, int remaining)>& beforeDrop)
 {
     int drops = 0;
-    for (int r = 0; r < form->Board.ResultedRows; ++r)
-        for (int c = 0; c < form->Board.ResultedColumns; ++c) {
-            if (form->Board.IsPieceInPlace(c, r))
+    for (int r = 0; r < form->Game.Board().ResultedRows; ++r)
+        for (int c = 0; c < form->Game.Board().ResultedColumns; ++c) {
+            if (form->Game.Board().IsPieceInPlace(c, r))
                 continue;
-            for (int y = 0; y < form->Board.ResultedRows; ++y)
-                for (int x = 0; x < form->Board.ResultedColumns; ++x)
-                    if (form->Board.Map[x][y].PieceColumn == c && form->Board.Map[x][y].PieceRow == r &&
+            for (int y = 0; y < form->Game.Board().ResultedRows; ++y)
+                for (int x = 0; x < form->Game.Board().ResultedColumns; ++x)
+                    if (form->Game.Board().Map[x][y].PieceColumn == c && form->Game.Board().Map[x][y].PieceRow == r &&
                         !(x == c && y == r)) {
                         if (beforeDrop)
-                            beforeDrop(drops, form->Board.GetRemainingCount());
+                            beforeDrop(drops, form->Game.Board().GetRemainingCount());
                         PressOnBoard(x, y);
                         DropOnBoard(c, r);
                         ++drops;

@@ -4,7 +4,7 @@
 
 #include "TestPictures.h"
 #include "support/ScriptedDialogs.h"
-#include "ui/game/TMosavelForm.h"
+#include "GameWindowParts.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -79,6 +79,7 @@ protected:
     std::function<void(QFileDialog*)> answerFileDialog = [](QFileDialog* dialog) { dialog->reject(); };
     int fileDialogsShown = 0;
     QTimer fileDialogWatch;
+    TTestClock clock;
     std::unique_ptr<TMosavelForm> form;
 };
 

@@ -179,8 +179,8 @@ TEST_F(GameWindow, count_boxes_are_drop_down_lists_of_5_to_30_showing_7)
         EXPECT_EQ(box->currentText(), "7");
         EXPECT_EQ(box->maxVisibleItems(), 20);
     }
-    EXPECT_EQ(form->Board.ColumnsCount, 7);
-    EXPECT_EQ(form->Board.RowsCount, 7);
+    EXPECT_EQ(form->Game.Board().ColumnsCount, 7);
+    EXPECT_EQ(form->Game.Board().RowsCount, 7);
     EXPECT_FALSE(form->AllowFlipCheckBox->isChecked());
     EXPECT_FALSE(form->LightGridCheckBox->isChecked());
 }
@@ -297,13 +297,13 @@ TEST_F(GameWindow, texts_follow_the_game_from_start_to_solved)
     EXPECT_EQ(form->MovesCountLabel->text(), "You have made 0 moves.");
     EXPECT_EQ(form->WrongMovesLabel->text(), "You have made 0 wrong moves.");
     EXPECT_EQ(form->RemainingCountLabel->text(),
-              QString("There are %1 pieces remaining to be placed correctly.").arg(form->Board.GetRemainingCount()));
-    EXPECT_TRUE(form->Board.Modified);
+              QString("There are %1 pieces remaining to be placed correctly.").arg(form->Game.Board().GetRemainingCount()));
+    EXPECT_TRUE(form->Game.Board().Modified);
 
     // Solve it move by move: each drop sends the dragged piece home.
     int moves = 0;
     for (int c1, r1, c2, r2; FindOutOfPlace(c1, r1, c2, r2), c1 >= 0; ++moves) {
-        const TMapCell piece = form->Board.Map[c1][r1];
+        const TMapCell piece = form->Game.Board().Map[c1][r1];
         PressOnBoard(c1, r1);
         DropOnBoard(piece.PieceColumn, piece.PieceRow);
     }
@@ -377,7 +377,7 @@ TEST_F(GameWindow, a_modified_game_is_offered_for_saving_before_a_new_picture)
     LoadGradient();
     EXPECT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(fileDialogsShown, 1);
-    EXPECT_FALSE(form->Board.Modified);
+    EXPECT_FALSE(form->Game.Board().Modified);
 }
 
 TEST_F(GameWindow, closing_asks_only_about_a_modified_game_and_always_closes)
@@ -400,7 +400,7 @@ TEST_F(GameWindow, randomize_and_the_check_boxes_do_nothing_without_a_picture)
     form->RandomizeMenuClick();
     form->LightGridCheckBox->click();
     EXPECT_EQ(form->TipsLabel->text(), StartTip);
-    EXPECT_FALSE(form->Board.Modified);
+    EXPECT_FALSE(form->Game.Board().Modified);
     EXPECT_TRUE(dialogs.errors.empty());
 }
 

@@ -45,7 +45,7 @@ protected:
 
     bool CellShows(int column, int row, int pieceColumn, int pieceRow) const
     {
-        const TMapCell& cell = form->Board.Map[column][row];
+        const TMapCell& cell = form->Game.Board().Map[column][row];
         return cell.PieceColumn == pieceColumn && cell.PieceRow == pieceRow;
     }
 };
@@ -68,7 +68,7 @@ TEST_F(HostileGameFile, a_zero_byte_ends_the_game_where_it_stands)
     QByteArray bytes = Settings(picture) + RotatedMap();
     bytes.insert(bytes.indexOf("C10="), QByteArray(3, '\0'));
     EXPECT_TRUE(LoadReports(bytes).empty());
-    EXPECT_EQ(form->Board.MovesCount, 12);
+    EXPECT_EQ(form->Game.Board().MovesCount, 12);
     EXPECT_TRUE(CellShows(9 % 7, 9 / 7, 3, 1));   // before the zero byte: as the file says
     EXPECT_TRUE(CellShows(10 % 7, 10 / 7, 3, 1)); // after it: its own piece
     EXPECT_TRUE(CellShows(6, 3, 6, 3));
@@ -86,9 +86,9 @@ TEST_F(HostileGameFile, ten_thousand_sections_before_the_game_change_nothing)
     for (int n = 0; n < 100; ++n)
         bytes += "[MosavelGame]\r\nMovesCount=99\r\n\r\n[Map]\r\nC0=6\r\n\r\n";
     EXPECT_TRUE(LoadReports(bytes).empty());
-    EXPECT_EQ(form->Board.MovesCount, 12);
-    EXPECT_EQ(form->Board.ResultedColumns, 7);
-    EXPECT_EQ(form->Board.ResultedRows, 4);
+    EXPECT_EQ(form->Game.Board().MovesCount, 12);
+    EXPECT_EQ(form->Game.Board().ResultedColumns, 7);
+    EXPECT_EQ(form->Game.Board().ResultedRows, 4);
     EXPECT_TRUE(CellShows(0, 0, 1, 0));
     EXPECT_TRUE(CellShows(6, 3, 0, 3));
 }
@@ -105,7 +105,7 @@ TEST_F(HostileGameFile, megabyte_lines_are_refused_once_and_the_rest_loads)
     EXPECT_NE(dialogs.errors.back().contextText.find("* Parameter 2: \"PictureTitle\""), std::string::npos);
     // The title keeps the picture on screen, which is the one the game names anyway.
     EXPECT_EQ(form->PictureTitle, picture);
-    EXPECT_EQ(form->Board.MovesCount, 12);
+    EXPECT_EQ(form->Game.Board().MovesCount, 12);
     EXPECT_TRUE(CellShows(0, 0, 1, 0));
 }
 
@@ -124,12 +124,12 @@ TEST_F(HostileGameFile, every_number_out_of_its_limits_is_reported_once_and_keep
     const std::vector<std::string> reports = LoadReports(bytes);
     EXPECT_EQ(reports.size(), 6u + 49u * 2u);
     EXPECT_TRUE(std::all_of(reports.begin(), reports.end(), [](const std::string& r) { return r == "Invalid limits."; }));
-    EXPECT_EQ(form->Board.ColumnsCount, 7);
-    EXPECT_EQ(form->Board.RowsCount, 7);
-    EXPECT_EQ(form->Board.MovesCount, 0);
-    EXPECT_EQ(form->Board.WrongMoves, 0);
-    for (int c = 0; c < form->Board.ResultedColumns; ++c)
-        for (int r = 0; r < form->Board.ResultedRows; ++r)
+    EXPECT_EQ(form->Game.Board().ColumnsCount, 7);
+    EXPECT_EQ(form->Game.Board().RowsCount, 7);
+    EXPECT_EQ(form->Game.Board().MovesCount, 0);
+    EXPECT_EQ(form->Game.Board().WrongMoves, 0);
+    for (int c = 0; c < form->Game.Board().ResultedColumns; ++c)
+        for (int r = 0; r < form->Game.Board().ResultedRows; ++r)
             EXPECT_TRUE(CellShows(c, r, c, r)) << c << "," << r;
 }
 }  // namespace GameFileTest

@@ -266,9 +266,11 @@ TEST_F(OpenFile, game_file_asks_to_save_the_modified_game_then_loads)
     StartPlayedGame(picture);
     const std::string game = Path("Lake.mvg");
     form->SaveGameTo(game);
-    const int32_t savedMoves = form->Board.MovesCount;
-    form->Board.Modified = true;
-    form->Board.MovesCount += 5;
+    const int32_t savedMoves = form->Game.Board().MovesCount;
+    EditBoard(*form, [](TPieceMap& board) {
+        board.Modified = true;
+        board.MovesCount += 5;
+    });
 
     dialogs.answers = {AnswerCancel};
     OpenFileInGame(*form, game);
@@ -277,7 +279,7 @@ TEST_F(OpenFile, game_file_asks_to_save_the_modified_game_then_loads)
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(form->windowTitle().toStdString(), "Mosavel - " + game);
     EXPECT_EQ(form->LastGameTitle, game);
-    EXPECT_EQ(form->Board.MovesCount, savedMoves);
+    EXPECT_EQ(form->Game.Board().MovesCount, savedMoves);
 }
 
 TEST_F(OpenFile, picture_starts_a_new_game_and_a_relative_name_is_made_absolute)

@@ -39,27 +39,27 @@ protected:
     void Press(int key, int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            form->KeyboardPlayKey(key);
+            form->KeyboardPlay->Key(key);
     }
 
     // Walks the cursor to the cell with the arrows alone.
     void MoveCursorTo(int column, int row)
     {
-        while (form->CursorColumn < column)
+        while (form->KeyboardPlay->CursorColumn < column)
             Press(Qt::Key_Right);
-        while (form->CursorColumn > column)
+        while (form->KeyboardPlay->CursorColumn > column)
             Press(Qt::Key_Left);
-        while (form->CursorRow < row)
+        while (form->KeyboardPlay->CursorRow < row)
             Press(Qt::Key_Down);
-        while (form->CursorRow > row)
+        while (form->KeyboardPlay->CursorRow > row)
             Press(Qt::Key_Up);
     }
 
     std::pair<int, int> CellHolding(int pieceColumn, int pieceRow) const
     {
-        for (int r = 0; r < form->Board.ResultedRows; ++r)
-            for (int c = 0; c < form->Board.ResultedColumns; ++c)
-                if (form->Board.Map[c][r].PieceColumn == pieceColumn && form->Board.Map[c][r].PieceRow == pieceRow)
+        for (int r = 0; r < form->Game.Board().ResultedRows; ++r)
+            for (int c = 0; c < form->Game.Board().ResultedColumns; ++c)
+                if (form->Game.Board().Map[c][r].PieceColumn == pieceColumn && form->Game.Board().Map[c][r].PieceRow == pieceRow)
                     return {c, r};
         return {-1, -1};
     }
@@ -76,36 +76,36 @@ TEST_F(KeyboardPlay, arrows_move_the_cursor_within_the_board)
     };
     for (const auto& step : steps) {
         Press(step.key, step.times);
-        EXPECT_EQ(form->CursorColumn, step.column) << step.key << " x" << step.times;
-        EXPECT_EQ(form->CursorRow, step.row) << step.key << " x" << step.times;
+        EXPECT_EQ(form->KeyboardPlay->CursorColumn, step.column) << step.key << " x" << step.times;
+        EXPECT_EQ(form->KeyboardPlay->CursorRow, step.row) << step.key << " x" << step.times;
     }
     EXPECT_EQ(form->PositionLabel->text().toStdString(), PositionText(3, 4));
-    EXPECT_TRUE(form->CellCursor->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->KeyboardPlay->CellCursor->isVisibleTo(form.get()));
 }
 
 TEST_F(KeyboardPlay, from_randomize_to_solved_with_the_keys_alone)
 {
     Shuffle(true);
-    ASSERT_EQ(form->Board.ResultedColumns, 5);
-    ASSERT_EQ(form->Board.ResultedRows, 5);
+    ASSERT_EQ(form->Game.Board().ResultedColumns, 5);
+    ASSERT_EQ(form->Game.Board().ResultedRows, 5);
     int drops = 0;
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c) {
-            if (form->Board.IsPieceInPlace(c, r))
+            if (form->Game.Board().IsPieceInPlace(c, r))
                 continue;
             const auto [fromColumn, fromRow] = CellHolding(c, r);
             MoveCursorTo(fromColumn, fromRow);
             Press(Qt::Key_Return);
-            ASSERT_TRUE(form->CarryingPiece);
+            ASSERT_TRUE(form->KeyboardPlay->CarryingPiece);
             MoveCursorTo(c, r);
             Press(Qt::Key_Enter);
             ++drops;
-            ASSERT_TRUE(form->Board.IsPieceInPlace(c, r));
-            ASSERT_FALSE(form->CarryingPiece);
+            ASSERT_TRUE(form->Game.Board().IsPieceInPlace(c, r));
+            ASSERT_FALSE(form->KeyboardPlay->CarryingPiece);
         }
-    EXPECT_EQ(form->Board.GetRemainingCount(), 0);
-    EXPECT_EQ(form->Board.MovesCount, drops);
-    EXPECT_EQ(form->Board.WrongMoves, 0);  // every piece was dropped on its own cell
+    EXPECT_EQ(form->Game.Board().GetRemainingCount(), 0);
+    EXPECT_EQ(form->Game.Board().MovesCount, drops);
+    EXPECT_EQ(form->Game.Board().WrongMoves, 0);  // every piece was dropped on its own cell
     EXPECT_EQ(form->RemainingCountLabel->text().toStdString(), SolvedText);
     EXPECT_EQ(form->TipsLabel->text().toStdString(), StartTip);
     EXPECT_EQ(form->MovesCountLabel->text().toStdString(), MovesCountText(drops));
@@ -116,15 +116,15 @@ TEST_F(KeyboardPlay, a_drop_away_from_home_is_a_wrong_move_as_with_the_pointer)
     Shuffle();
     int c1, r1, c2, r2;
     FindOutOfPlace(c1, r1, c2, r2);
-    const TMapCell carried = form->Board.Map[c1][r1];
+    const TMapCell carried = form->Game.Board().Map[c1][r1];
     MoveCursorTo(c1, r1);
     Press(Qt::Key_Return);
     MoveCursorTo(c2, r2);
     Press(Qt::Key_Return);
-    EXPECT_EQ(form->Board.MovesCount, 1);
-    EXPECT_EQ(form->Board.WrongMoves, carried.PieceColumn == c2 && carried.PieceRow == r2 ? 0 : 1);
-    EXPECT_EQ(form->Board.Map[c2][r2].PieceColumn, carried.PieceColumn);
-    EXPECT_EQ(form->Board.Map[c2][r2].PieceRow, carried.PieceRow);
+    EXPECT_EQ(form->Game.Board().MovesCount, 1);
+    EXPECT_EQ(form->Game.Board().WrongMoves, carried.PieceColumn == c2 && carried.PieceRow == r2 ? 0 : 1);
+    EXPECT_EQ(form->Game.Board().Map[c2][r2].PieceColumn, carried.PieceColumn);
+    EXPECT_EQ(form->Game.Board().Map[c2][r2].PieceRow, carried.PieceRow);
     EXPECT_TRUE(CellShowsItsPiece(c1, r1));
     EXPECT_TRUE(CellShowsItsPiece(c2, r2));
 }
@@ -141,9 +141,9 @@ TEST_F(KeyboardPlay, enter_and_escape_follow_the_rules_of_a_drag)
     Press(Qt::Key_Return);
     MoveCursorTo(homeColumn, homeRow);
     Press(Qt::Key_Return);
-    ASSERT_TRUE(form->Board.IsPieceInPlace(homeColumn, homeRow));
+    ASSERT_TRUE(form->Game.Board().IsPieceInPlace(homeColumn, homeRow));
     FindOutOfPlace(c1, r1, c2, r2);
-    const TPieceMap before = form->Board;
+    const TPieceMap before = form->Game.Board();
     const struct {
         const char* name;
         std::vector<std::pair<int, int>> path;  // cursor cells, Enter pressed at each
@@ -163,11 +163,11 @@ TEST_F(KeyboardPlay, enter_and_escape_follow_the_rules_of_a_drag)
         }
         if (test.finalKey)
             Press(test.finalKey);
-        EXPECT_EQ(form->CarryingPiece, test.carrying);
-        EXPECT_EQ(form->Board.MovesCount, before.MovesCount);
+        EXPECT_EQ(form->KeyboardPlay->CarryingPiece, test.carrying);
+        EXPECT_EQ(form->Game.Board().MovesCount, before.MovesCount);
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 5; ++c)
-                EXPECT_EQ(form->Board.Map[c][r].PieceColumn, before.Map[c][r].PieceColumn);
+                EXPECT_EQ(form->Game.Board().Map[c][r].PieceColumn, before.Map[c][r].PieceColumn);
         Press(Qt::Key_Escape);
     }
 }
@@ -178,25 +178,25 @@ TEST_F(KeyboardPlay, h_and_v_mirror_the_piece_under_the_cursor_and_m_marks_its_c
     int c1, r1, c2, r2;
     FindOutOfPlace(c1, r1, c2, r2);
     MoveCursorTo(c1, r1);
-    const TMapCell before = form->Board.Map[c1][r1];
+    const TMapCell before = form->Game.Board().Map[c1][r1];
     Press(Qt::Key_H);
-    EXPECT_NE(form->Board.Map[c1][r1].FlipHoriz, before.FlipHoriz);
-    EXPECT_EQ(form->Board.Map[c1][r1].FlipVert, before.FlipVert);
+    EXPECT_NE(form->Game.Board().Map[c1][r1].FlipHoriz, before.FlipHoriz);
+    EXPECT_EQ(form->Game.Board().Map[c1][r1].FlipVert, before.FlipVert);
     Press(Qt::Key_V);
-    EXPECT_NE(form->Board.Map[c1][r1].FlipVert, before.FlipVert);
+    EXPECT_NE(form->Game.Board().Map[c1][r1].FlipVert, before.FlipVert);
     EXPECT_TRUE(CellShowsItsPiece(c1, r1));
     // Mirroring a carried piece keeps it carried.
     Press(Qt::Key_Return);
     Press(Qt::Key_H);
-    EXPECT_TRUE(form->CarryingPiece);
-    EXPECT_EQ(form->Board.DragColumn, c1);
+    EXPECT_TRUE(form->KeyboardPlay->CarryingPiece);
+    EXPECT_EQ(form->Game.Board().DragColumn, c1);
     Press(Qt::Key_Escape);
 
     Press(Qt::Key_M);
-    EXPECT_EQ(form->Board.HighlightColumn, c1);
-    EXPECT_EQ(form->Board.HighlightRow, r1);
+    EXPECT_EQ(form->Game.Board().HighlightColumn, c1);
+    EXPECT_EQ(form->Game.Board().HighlightRow, r1);
     EXPECT_EQ(FrameColorAt(BoardPixels(), BoardCell(c1, r1)), Red);
-    EXPECT_EQ(form->Board.MovesCount, 0);
+    EXPECT_EQ(form->Game.Board().MovesCount, 0);
 }
 
 TEST_F(KeyboardPlay, cursor_is_drawn_in_its_own_colour_over_either_grid)
@@ -249,8 +249,8 @@ TEST_F(KeyboardPlay, keys_reach_the_board_only_while_a_picture_is_shown)
     Shuffle();
     QTest::keyClick(form->ColumnsCountComboBox, Qt::Key_Right);
     QTest::keyClick(form->ColumnsCountComboBox, Qt::Key_Down);
-    EXPECT_EQ(form->CursorColumn, 1);
-    EXPECT_EQ(form->CursorRow, 1);
+    EXPECT_EQ(form->KeyboardPlay->CursorColumn, 1);
+    EXPECT_EQ(form->KeyboardPlay->CursorRow, 1);
 }
 
 TEST_F(KeyboardPlay, pictures_and_texts_have_accessible_names_after_every_load)

@@ -53,7 +53,7 @@ TEST_F(GameWindow, before_run_makes_the_games_folder_and_places_the_window)
     form->BeforeRun();
     EXPECT_TRUE(QDir(QString::fromStdString(GetGamesFolder())).exists());
     form->BeforeRun();  // a folder that exists already is no failure
-    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
     EXPECT_GE(form->width(), 760);
 }
 
@@ -62,9 +62,9 @@ TEST_F(GameWindow, chosen_counts_set_the_piece_size_and_a_picture_may_give_one_m
     form->PuzzlePictureGroupBox->setGeometry(330, 0, 415, 483);
     form->ColumnsCountComboBox->setCurrentText("26");
     LoadGradient(1600, 400);
-    EXPECT_EQ(form->Board.ColumnsCount, 26);
+    EXPECT_EQ(form->Game.Board().ColumnsCount, 26);
     EXPECT_EQ(form->PieceWidth, 15);
-    EXPECT_EQ(form->Board.ResultedColumns, 27);
+    EXPECT_EQ(form->Game.Board().ResultedColumns, 27);
 }
 
 namespace {
@@ -191,8 +191,8 @@ TEST_F(UndoCountPlace, the_solved_banner_shows_whole_in_a_window_too_small_for_i
     SeedRandom(5);
     form->RandomizeMenuClick();
     DropEveryPieceHome();
-    ASSERT_EQ(form->Board.GetRemainingCount(), 0);
-    TSolvedBanner* banner = form->SolvedBanner;
+    ASSERT_EQ(form->Game.Board().GetRemainingCount(), 0);
+    TSolvedBanner* banner = form->SolvedMoment->Banner;
     ASSERT_TRUE(banner->isVisibleTo(form.get()));
     ASSERT_LT(form->PuzzlePictureGroupBox->width(), banner->sizeHint().width()) << "the case needs a narrow board";
 

@@ -42,8 +42,8 @@ TEST_F(OptionsFile, a_first_start_keeps_the_starting_settings_and_the_close_writ
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_TRUE(QDir(QString::fromStdString(programDirectory + "MosavelGames")).exists());
     EXPECT_EQ(GetGamesFolder(), programDirectory + "MosavelGames/");
-    EXPECT_EQ(form->Board.ColumnsCount, 7);
-    EXPECT_EQ(form->Board.RowsCount, 7);
+    EXPECT_EQ(form->Game.Board().ColumnsCount, 7);
+    EXPECT_EQ(form->Game.Board().RowsCount, 7);
     EXPECT_FALSE(form->LightGridCheckBox->isChecked());
     EXPECT_FALSE(form->AllowFlipCheckBox->isChecked());
     EXPECT_EQ(form->LastGameTitle, GamesPattern());
@@ -61,8 +61,8 @@ TEST_F(OptionsFile, the_settings_read_at_start_are_written_back_at_close)
     WriteOptions(options);
     form->BeforeRun();
     EXPECT_TRUE(dialogs.errors.empty());
-    EXPECT_EQ(form->Board.ColumnsCount, 12);
-    EXPECT_EQ(form->Board.RowsCount, 9);
+    EXPECT_EQ(form->Game.Board().ColumnsCount, 12);
+    EXPECT_EQ(form->Game.Board().RowsCount, 9);
     EXPECT_EQ(form->ColumnsCountComboBox->currentText(), "12");
     EXPECT_EQ(form->RowsCountComboBox->currentText(), "9");
     EXPECT_TRUE(form->LightGridCheckBox->isChecked());
@@ -112,7 +112,7 @@ TEST_F(OptionsFile, values_outside_their_limits_keep_the_starting_values)
         WriteOptions("[MosavelGame]\r\n" + test.line + "\r\n");
         form->BeforeRun();
         EXPECT_EQ(dialogs.ErrorDescriptions(), test.reports);
-        EXPECT_EQ(form->Board.ColumnsCount, test.columns);
+        EXPECT_EQ(form->Game.Board().ColumnsCount, test.columns);
         EXPECT_EQ(form->ColumnsCountComboBox->currentText(), QString::number(test.columns));
         EXPECT_EQ(form->PictureTitle, test.pictureTitle ? test.pictureTitle : startingPicture);
         EXPECT_EQ(form->LastGameTitle == GamesPattern(), test.lastGameIsPattern);
@@ -126,7 +126,7 @@ TEST_F(OptionsFile, the_game_keeps_the_counts_its_board_was_built_with_and_the_o
     form->BeforeRun();
     form->ArrangeControlsIn(StandardWorkArea);
     StartGame(WritePicture("Lake.png"));
-    ASSERT_EQ(form->Board.ResultedRows, 4);
+    ASSERT_EQ(form->Game.Board().ResultedRows, 4);
     form->ColumnsCountComboBox->setCurrentText("10");
     form->RowsCountComboBox->setCurrentText("10");
     const std::string game = Path("Lake.mvg");
@@ -143,7 +143,7 @@ TEST_F(OptionsFile, an_options_file_that_cannot_be_read_is_reported_and_start_go
     QDir().mkdir(QString::fromStdString(OptionsPath()));
     form->BeforeRun();
     EXPECT_EQ(dialogs.ErrorDescriptions(), std::vector<std::string>{"Failed to load file."});
-    EXPECT_EQ(form->Board.ColumnsCount, 7);
+    EXPECT_EQ(form->Game.Board().ColumnsCount, 7);
     EXPECT_EQ(form->LastGameTitle, GamesPattern());
 }
 

@@ -1,17 +1,19 @@
-// A picture load in the background gives what the window's own load gives, pixel for pixel
-// and failure for failure, on the window's thread; a load asked for while one runs replaces
-// it; and while a large picture decodes the window answers its events.
+// A picture load in the background gives what a load on the window's thread gives, pixel for
+// pixel and failure for failure, on the window's thread; a load asked for while one runs
+// replaces it; and while a large picture decodes the window answers its events. The pictures
+// come from one decode, and the picture's identity from the bytes that were decoded.
 #include "TestPictures.h"
 
 #include "core/error/Err.h"
-#include "ui/controls/BitmapImage.h"
-#include "ui/picture/LoadPictureByPiece.h"
-#include "ui/picture/PictureLoadSession.h"
+#include "ui/picture/BoardPictures.h"
+#include "ui/picture/PictureFile.h"
 #include "ui/picture/PictureLoadWorker.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -24,8 +26,6 @@
 #include <vector>
 
 namespace {
-constexpr int BoxWidth = 400, BoxHeight = 300, PieceWidth = 40, PieceHeight = 30;
-
 // Runs the event loop until the condition holds or 30 seconds have passed.
 bool WaitFor(const std::function<bool()>& condition)
 {
@@ -38,50 +38,36 @@ bool WaitFor(const std::function<bool()>& condition)
 TPictureLoadRequest RequestFor(const QString& file)
 {
     TPictureLoadRequest request;
-    request.FileName = file;
-    request.MaxWidth = BoxWidth;
-    request.MaxHeight = BoxHeight;
-    request.PieceWidth = PieceWidth;
-    request.PieceHeight = PieceHeight;
-    request.MaxColumns = 30;
-    request.MaxRows = 30;
+    request.FileName = file.toStdString();
+    TBoardPictureTarget& target = request.Target;
+    target.MaxWidth = 400;
+    target.MaxHeight = 300;
+    target.PieceWidth = 40;
+    target.PieceHeight = 30;
+    target.OriginalMaxWidth = 200;
+    target.OriginalMaxHeight = 150;
     return request;
 }
 
-struct TBoardLoad {
-    QImage Board;
-    QImage Original;
-    int32_t Columns = 0;
-    int32_t Rows = 0;
-    bool Raised = false;
-    TErr Failure;
-};
-
-// The board and the original picture as the window draws them; from `decoded` when given
-// (the background load's result), else from the file.
-TBoardLoad LoadBoard(const QString& file, std::optional<TDecodedPicture> decoded)
+// The same decode on this thread: the pictures, or the failure as the protocol left it.
+TPictureLoadResult DecodeHere(const QString& file)
 {
-    QWidget parent;
-    TBitmapImage* board = nullptr;
-    TBitmapImage* original = nullptr;
-    TBoardLoad load;
-    TPictureLoadSession session;
-    if (decoded)
-        session.Provide(std::move(*decoded));
+    TPictureLoadResult result;
+    result.Request = RequestFor(file);
     try {
-        LoadPictureByPieceSize(&parent, 5, 5, board, file.toStdString(), true, BoxWidth, BoxHeight, PieceWidth,
-                               PieceHeight, 30, 30, load.Columns, load.Rows);
-        LoadPictureByPieceCount(&parent, 5, 5, original, file.toStdString(), true, BoxWidth / 2, BoxHeight / 2,
-                                load.Columns, load.Rows);
-        load.Board = board->Picture().copy();
-        load.Original = original->Picture().copy();
+        result.Pictures = DecodeBoardPictures(result.Request.FileName, result.Request.Target);
     } catch (const TRaisedErr&) {
-        load.Raised = true;
-        load.Failure = Err;
+        result.Failure = Err;
     }
-    return load;
+    return result;
 }
 
+std::string Sha256Of(const QString& file)
+{
+    QFile bytes(file);
+    bytes.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(bytes.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
+}
 class PictureLoadWorker : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
@@ -94,17 +80,17 @@ protected:
     }
 
     // The loads delivered so far, each with the thread it was delivered on.
-    std::vector<TDecodedPicture> delivered;
+    std::vector<TPictureLoadResult> delivered;
     std::vector<QThread*> deliveredOn;
     QTemporaryDir folder;
-    TPictureLoadWorker worker{[this](TDecodedPicture picture) {
-        delivered.push_back(std::move(picture));
+    TPictureLoadWorker worker{[this](TPictureLoadResult result) {
+        delivered.push_back(std::move(result));
         deliveredOn.push_back(QThread::currentThread());
     }};
 };
 }  // namespace
 
-TEST_F(PictureLoadWorker, a_load_gives_the_windows_own_board_and_original_pixel_for_pixel)
+TEST_F(PictureLoadWorker, a_load_gives_the_windows_own_board_original_and_identity)
 {
     const QImage grid = TestPictures::Grid(600, 400, 4, 3);
     const struct {
@@ -124,15 +110,17 @@ TEST_F(PictureLoadWorker, a_load_gives_the_windows_own_board_and_original_pixel_
         ASSERT_TRUE(WaitFor([&] { return !delivered.empty(); }));
         ASSERT_EQ(delivered.size(), 1u);
         EXPECT_EQ(deliveredOn[0], QApplication::instance()->thread());
-        EXPECT_FALSE(delivered[0].Image.isNull());
-        const TBoardLoad ours = LoadBoard(file, std::move(delivered[0]));
-        const TBoardLoad theirs = LoadBoard(file, std::nullopt);
-        ASSERT_FALSE(ours.Raised) << ours.Failure.Description;
-        ASSERT_FALSE(theirs.Raised);
+        ASSERT_TRUE(delivered[0].Pictures) << delivered[0].Failure.Description;
+        const TBoardPictures& ours = *delivered[0].Pictures;
+        const TPictureLoadResult here = DecodeHere(file);
+        ASSERT_TRUE(here.Pictures);
+        const TBoardPictures& theirs = *here.Pictures;
         EXPECT_EQ(ours.Columns, theirs.Columns);
         EXPECT_EQ(ours.Rows, theirs.Rows);
         EXPECT_EQ(ours.Board, theirs.Board);
         EXPECT_EQ(ours.Original, theirs.Original);
+        EXPECT_EQ(ours.PictureHash, Sha256Of(file));
+        EXPECT_EQ(theirs.PictureHash, ours.PictureHash);
     }
 }
 
@@ -145,17 +133,19 @@ TEST_F(PictureLoadWorker, failures_reach_the_window_thread_with_the_context_of_t
         Write("text.png", "not a picture at all"),
         Write("empty.png", {}),
     };
+    Err.Reset();
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         delivered.clear();
         worker.Start(RequestFor(file));
         ASSERT_TRUE(WaitFor([&] { return !delivered.empty(); }));
         EXPECT_EQ(deliveredOn[0], QApplication::instance()->thread());
+        EXPECT_FALSE(Err.Flag) << "the worker's failure stays in its own context";
+        const TPictureLoadResult& ours = delivered[0];
+        const TPictureLoadResult theirs = DecodeHere(file);
         Err.Reset();
-        const TBoardLoad ours = LoadBoard(file, std::move(delivered[0]));
-        const TBoardLoad theirs = LoadBoard(file, std::nullopt);
-        ASSERT_TRUE(ours.Raised);
-        ASSERT_TRUE(theirs.Raised);
+        ASSERT_FALSE(ours.Pictures);
+        ASSERT_FALSE(theirs.Pictures);
         EXPECT_EQ(ours.Failure.Description, theirs.Failure.Description);
         EXPECT_EQ(ours.Failure.Parameter1, file.toStdString());
         EXPECT_EQ(ours.Failure.Parameter1, theirs.Failure.Parameter1);
@@ -183,8 +173,8 @@ TEST_F(PictureLoadWorker, a_load_asked_for_while_one_runs_replaces_it_and_a_canc
     // it would have been delivered first.
     QCoreApplication::processEvents();
     ASSERT_EQ(delivered.size(), 2u);
-    EXPECT_EQ(delivered[0].FileName, second);
-    EXPECT_EQ(delivered[1].FileName, third);
+    EXPECT_EQ(delivered[0].Request.FileName, second.toStdString());
+    EXPECT_EQ(delivered[1].Request.FileName, third.toStdString());
 }
 
 TEST_F(PictureLoadWorker, while_a_large_png_decodes_the_window_paints_and_takes_keys_under_a_busy_cursor)
@@ -227,5 +217,56 @@ TEST_F(PictureLoadWorker, while_a_large_png_decodes_the_window_paints_and_takes_
     ASSERT_TRUE(WaitFor([&] { return !delivered.empty(); }));
     EXPECT_FALSE(worker.Busy());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(delivered[0].Image.size(), BoardSizeFor(RequestFor(file), QSize(3000, 2000)));
+    ASSERT_TRUE(delivered[0].Pictures);
+    EXPECT_EQ(delivered[0].Pictures->BoardSize, QSize(400, 240));  // 3:2 in 400 x 300, whole pieces of 40 x 30
+}
+
+TEST(PictureFileDecode, a_larger_size_after_a_smaller_one_decodes_again_at_full_detail)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("grid.png");
+    TestPictures::Save(path, TestPictures::Encoded(TestPictures::Grid(400, 300, 4, 3), "png"));
+    TPictureFile picture(path);
+    ASSERT_TRUE(picture.IsReadable());
+    EXPECT_EQ(picture.Decode(QSize(40, 30)).size(), QSize(40, 30));
+    const QImage large = picture.Decode(QSize(400, 300));
+    ASSERT_EQ(large.size(), QSize(400, 300));
+    // A sharp cell edge: scaled up from the small decode it would be blurred.
+    EXPECT_EQ(QColor(large.pixel(99, 50)), TestPictures::GridColor(0, 0));
+    EXPECT_EQ(QColor(large.pixel(100, 50)), TestPictures::GridColor(1, 0));
+}
+
+TEST(PictureIdentity, is_the_sha256_of_the_bytes_decoded_whatever_the_decoder_read_and_once_decoded_stays)
+{
+    QTemporaryDir folder;
+    const QImage grid = TestPictures::Grid(640, 480, 4, 3);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"grid.png", TestPictures::Encoded(grid, "png")},
+        {"grid.jpg", TestPictures::Encoded(grid, "jpeg")},
+        // Bytes after the picture that no decoder reads count too: they are the file's.
+        {"tail.jpg", TestPictures::Encoded(grid, "jpeg") + QByteArray(5000, 'x')},
+        {"grid.bmp", TestPictures::Encoded(grid, "bmp")},
+        {"grid.webp", TestPictures::Encoded(grid, "webp")},
+        {"grid.svg", QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='64' height='48'>"
+                                "<rect width='64' height='48' fill='red'/></svg>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(c.name);
+        TestPictures::Save(path, c.bytes);
+        TBoardPictureTarget target;
+        target.MaxWidth = 400;
+        target.MaxHeight = 300;
+        target.PieceWidth = 40;
+        target.PieceHeight = 30;
+        target.OriginalMaxWidth = 200;
+        target.OriginalMaxHeight = 150;
+        const TBoardPictures pictures = DecodeBoardPictures(path.toStdString(), target);
+        const std::string expected =
+            QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256).toHex().toStdString();
+        EXPECT_EQ(pictures.PictureHash, expected);
+    }
 }

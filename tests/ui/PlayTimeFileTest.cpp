@@ -21,7 +21,7 @@ protected:
         FindOutOfPlace(c1, r1, c2, r2);
         PressOnBoard(c1, r1);
         DropOnBoard(c2, r2);
-        form->PlayClock.Resume(milliseconds);  // as if played that long, and stopped there
+        clock.Play(form->Game, milliseconds);  // played that long since the first move
         const std::string path = folder.filePath("timed.mvg").toStdString();
         form->SaveGameTo(path);
         return path;
@@ -44,19 +44,20 @@ TEST_F(PlayTimeFile, a_saved_game_keeps_its_playing_time_and_resumes_it_on_load)
     // The section of its own comes after the map, so a reader of the designed keys passes it by.
     EXPECT_GT(text.indexOf("[MosavelPlayTime]"), text.indexOf("[Map]"));
 
-    form = std::make_unique<TMosavelForm>();
+    form = std::make_unique<TMosavelForm>(nullptr, clock.Source());
     form->ArrangeControlsIn(QRect(0, 0, 1024, 768));
     form->LoadGameFrom(path);
     ASSERT_TRUE(dialogs.errors.empty());
-    EXPECT_EQ(form->PlayClock.Elapsed(TMosavelForm::ClockNow()), 75000);
-    EXPECT_EQ(form->PlayTimeLabel->text(), "Time 1:15");
+    EXPECT_EQ(form->Game.PlayedMilliseconds(), 75000);
+    EXPECT_EQ(form->PlayTimeDisplay->PlayTimeLabel->text(), "Time 1:15");
     // It goes on from there with the next move.
     int c1, r1, c2, r2;
     FindOutOfPlace(c1, r1, c2, r2);
     PressOnBoard(c1, r1);
     DropOnBoard(c2, r2);
-    EXPECT_TRUE(form->PlayClock.Started());
-    EXPECT_GE(form->PlayClock.Elapsed(TMosavelForm::ClockNow()), 75000);
+    EXPECT_TRUE(form->Game.Clock().Started());
+    clock.Play(form->Game, 1000);
+    EXPECT_EQ(form->Game.PlayedMilliseconds(), 76000);
 }
 
 TEST_F(PlayTimeFile, a_game_without_the_section_starts_its_time_at_zero)
@@ -70,11 +71,12 @@ TEST_F(PlayTimeFile, a_game_without_the_section_starts_its_time_at_zero)
     file.write(text.toUtf8());
     file.close();
 
-    form->PlayClock.Resume(5000);  // the window's own game had time of its own
+    ASSERT_GT(form->Game.PlayedMilliseconds(), 0);  // the window's own game had time of its own
+    dialogs.answers = {MessageBoxResult::Cancel};     // not saved again
     form->LoadGameFrom(path);
     ASSERT_TRUE(dialogs.errors.empty());
-    EXPECT_EQ(form->PlayClock.Elapsed(TMosavelForm::ClockNow()), 0);
-    EXPECT_FALSE(form->PlayClock.Started());
+    EXPECT_EQ(form->Game.PlayedMilliseconds(), 0);
+    EXPECT_FALSE(form->Game.Clock().Started());
 }
 
 TEST_F(PlayTimeFile, a_shuffle_writes_no_time_section)

@@ -50,12 +50,10 @@ protected:
     {
         int a, b, x, y;
         FindOutOfPlace(a, b, x, y);
-        c = form->Board.Map[a][b].PieceColumn;
-        r = form->Board.Map[a][b].PieceRow;
-        form->Board.SwapAndDrawPieces(a, b, c, r);
-        form->DrawCellFrames(a, b, false);
-        form->DrawCellFrames(c, r, false);
-        ASSERT_TRUE(form->Board.IsPieceInPlace(c, r));
+        c = form->Game.Board().Map[a][b].PieceColumn;
+        r = form->Game.Board().Map[a][b].PieceRow;
+        EditBoard(*form, [&](TPieceMap& board) { board.SwapPieces(a, b, c, r); });
+        ASSERT_TRUE(form->Game.Board().IsPieceInPlace(c, r));
         FindOutOfPlace(c1, r1, c2, r2);
     }
 
@@ -72,45 +70,45 @@ protected:
 
 TEST_F(PointerPlay, a_drop_swaps_exactly_the_two_cells_and_counts_the_move)
 {
-    const TMapCell dragged = form->Board.Map[c1][r1];
-    const TMapCell target = form->Board.Map[c2][r2];
+    const TMapCell dragged = form->Game.Board().Map[c1][r1];
+    const TMapCell target = form->Game.Board().Map[c2][r2];
     const QImage before = BoardPixels().copy();
     PressOnBoard(c1, r1);
-    EXPECT_EQ(form->DragsBegun(), 1);
-    EXPECT_EQ(form->Board.DragColumn, c1);
-    EXPECT_EQ(form->Board.DragRow, r1);
+    EXPECT_EQ(form->PointerPlay->DragsBegun(), 1);
+    EXPECT_EQ(form->Game.Board().DragColumn, c1);
+    EXPECT_EQ(form->Game.Board().DragRow, r1);
     ASSERT_TRUE(Accepts(c2, r2));
     DropOnBoard(c2, r2);
 
-    EXPECT_EQ(form->Board.Map[c2][r2], dragged);
-    EXPECT_EQ(form->Board.Map[c1][r1], target);
+    EXPECT_EQ(form->Game.Board().Map[c2][r2], dragged);
+    EXPECT_EQ(form->Game.Board().Map[c1][r1], target);
     const auto changed = ChangedCells(before, BoardPixels(), form->PieceWidth, form->PieceHeight);
     std::vector<std::pair<int, int>> expected{{c1, r1}, {c2, r2}};
     std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::tie(a.second, a.first) < std::tie(b.second, b.first); });
     EXPECT_EQ(changed, expected);
     EXPECT_TRUE(CellShowsItsPiece(c1, r1));
     EXPECT_TRUE(CellShowsItsPiece(c2, r2));
-    EXPECT_EQ(form->Board.MovesCount, 1);
+    EXPECT_EQ(form->Game.Board().MovesCount, 1);
     EXPECT_EQ(form->MovesCountLabel->text(), "You have made 1 moves.");
-    const bool wrong = !form->Board.IsPieceInPlace(c2, r2);
-    EXPECT_EQ(form->Board.WrongMoves, wrong ? 1 : 0);
+    const bool wrong = !form->Game.Board().IsPieceInPlace(c2, r2);
+    EXPECT_EQ(form->Game.Board().WrongMoves, wrong ? 1 : 0);
     EXPECT_EQ(form->WrongMovesLabel->text(), wrong ? "You have made 1 wrong moves." : "You have made 0 wrong moves.");
 }
 
 TEST_F(PointerPlay, one_right_and_one_wrong_drop_read_two_moves_and_one_wrong_move)
 {
     // Right: the piece that belongs in cell 2 is dropped there.
-    const int home = form->Board.Map[c1][r1].PieceColumn, homeRow = form->Board.Map[c1][r1].PieceRow;
+    const int home = form->Game.Board().Map[c1][r1].PieceColumn, homeRow = form->Game.Board().Map[c1][r1].PieceRow;
     PressOnBoard(c1, r1);
     DropOnBoard(home, homeRow);
-    EXPECT_TRUE(form->Board.IsPieceInPlace(home, homeRow));
+    EXPECT_TRUE(form->Game.Board().IsPieceInPlace(home, homeRow));
     EXPECT_EQ(FrameColorAt(BoardPixels(), BoardCell(home, homeRow)), Yellow);
-    EXPECT_EQ(form->Board.WrongMoves, 0);
+    EXPECT_EQ(form->Game.Board().WrongMoves, 0);
     // Wrong: a piece dropped where it does not belong.
     int a, b, x, y;
     FindOutOfPlace(a, b, x, y);
-    while (form->Board.Map[a][b].PieceColumn == x && form->Board.Map[a][b].PieceRow == y) {
-        form->Board.SwapPieces(x, y, a, b);  // never mind: take them the other way round
+    while (form->Game.Board().Map[a][b].PieceColumn == x && form->Game.Board().Map[a][b].PieceRow == y) {
+        EditBoard(*form, [&](TPieceMap& board) { board.SwapPieces(x, y, a, b); });  // the other way round
         std::swap(a, x);
         std::swap(b, y);
     }
@@ -119,7 +117,7 @@ TEST_F(PointerPlay, one_right_and_one_wrong_drop_read_two_moves_and_one_wrong_mo
     EXPECT_EQ(form->MovesCountLabel->text(), "You have made 2 moves.");
     EXPECT_EQ(form->WrongMovesLabel->text(), "You have made 1 wrong moves.");
     EXPECT_EQ(form->RemainingCountLabel->text(),
-              QString("There are %1 pieces remaining to be placed correctly.").arg(form->Board.GetRemainingCount()));
+              QString("There are %1 pieces remaining to be placed correctly.").arg(form->Game.Board().GetRemainingCount()));
 }
 
 TEST_F(PointerPlay, drop_targets_refuse_the_drag_cell_and_cells_in_place)
@@ -141,16 +139,16 @@ TEST_F(PointerPlay, drop_targets_refuse_the_drag_cell_and_cells_in_place)
 
 TEST_F(PointerPlay, a_drop_on_the_original_picture_swaps_with_the_matching_board_cell)
 {
-    const TMapCell dragged = form->Board.Map[c1][r1];
+    const TMapCell dragged = form->Game.Board().Map[c1][r1];
     PressOnBoard(c1, r1);
     const QPoint at = OriginalCell(c2, r2).center();
     form->OriginalPictureImageDragDrop(form->OriginalPictureImage, at.x(), at.y());
-    EXPECT_EQ(form->Board.Map[c2][r2], dragged);
-    EXPECT_EQ(form->Board.MovesCount, 1);
+    EXPECT_EQ(form->Game.Board().Map[c2][r2], dragged);
+    EXPECT_EQ(form->Game.Board().MovesCount, 1);
     // The last pixel of the original picture still names the last cell.
     const int last = OriginalPixels().width() - 1;
-    EXPECT_EQ(form->GetOriginalColumn(last), form->Board.ResultedColumns - 1);
-    EXPECT_EQ(form->GetOriginalColumn(last + 50), form->Board.ResultedColumns - 1);
+    EXPECT_EQ(form->GetOriginalColumn(last), form->Game.Board().ResultedColumns - 1);
+    EXPECT_EQ(form->GetOriginalColumn(last + 50), form->Game.Board().ResultedColumns - 1);
 }
 
 TEST_F(PointerPlay, left_press_flips_with_ctrl_or_shift_alone_and_does_nothing_else_with_other_keys)
@@ -172,28 +170,28 @@ TEST_F(PointerPlay, left_press_flips_with_ctrl_or_shift_alone_and_does_nothing_e
         {"ctrl double click", {Ctrl, Double}, false, false, false},
     };
     for (const auto& c : cases) {
-        const TMapCell before = form->Board.Map[c1][r1];
+        const TMapCell before = form->Game.Board().Map[c1][r1];
         const QImage pixels = BoardPixels().copy();
-        const int drags = form->DragsBegun();
-        const int moves = form->Board.MovesCount;
-        const bool modified = form->Board.Modified;
+        const int drags = form->PointerPlay->DragsBegun();
+        const int moves = form->Game.Board().MovesCount;
+        const bool modified = form->Game.Board().Modified;
         PressOnBoard(c1, r1, c.keys);
-        const TMapCell& after = form->Board.Map[c1][r1];
+        const TMapCell& after = form->Game.Board().Map[c1][r1];
         EXPECT_EQ(after.FlipHoriz, before.FlipHoriz != c.flipHoriz) << c.name;
         EXPECT_EQ(after.FlipVert, before.FlipVert != c.flipVert) << c.name;
-        EXPECT_EQ(form->DragsBegun() - drags, c.drag ? 1 : 0) << c.name;
-        EXPECT_EQ(form->Board.DragColumn, c.drag ? c1 : -1) << c.name;
+        EXPECT_EQ(form->PointerPlay->DragsBegun() - drags, c.drag ? 1 : 0) << c.name;
+        EXPECT_EQ(form->Game.Board().DragColumn, c.drag ? c1 : -1) << c.name;
         EXPECT_TRUE(CellShowsItsPiece(c1, r1)) << c.name;
-        EXPECT_EQ(form->Board.MovesCount, moves) << c.name;
-        EXPECT_EQ(form->Board.Modified, modified) << c.name;
+        EXPECT_EQ(form->Game.Board().MovesCount, moves) << c.name;
+        EXPECT_EQ(form->Game.Board().Modified, modified) << c.name;
         const auto changed = ChangedCells(pixels, BoardPixels(), form->PieceWidth, form->PieceHeight);
         EXPECT_EQ(changed.size(), c.flipHoriz || c.flipVert ? 1u : 0u) << c.name;
     }
     // A second Ctrl press flips the piece back.
-    const TMapCell before = form->Board.Map[c1][r1];
+    const TMapCell before = form->Game.Board().Map[c1][r1];
     PressOnBoard(c1, r1, {Ctrl});
     PressOnBoard(c1, r1, {Ctrl});
-    EXPECT_EQ(form->Board.Map[c1][r1], before);
+    EXPECT_EQ(form->Game.Board().Map[c1][r1], before);
 }
 
 TEST_F(PointerPlay, a_left_press_on_a_cell_in_place_does_nothing_whatever_keys_are_held)
@@ -201,11 +199,11 @@ TEST_F(PointerPlay, a_left_press_on_a_cell_in_place_does_nothing_whatever_keys_a
     int cIn, rIn;
     MakeCellInPlace(cIn, rIn);
     for (const TShiftState keys : {TShiftState{}, TShiftState{Ctrl}, TShiftState{Shift}}) {
-        const TMapCell before = form->Board.Map[cIn][rIn];
-        const int drags = form->DragsBegun();
+        const TMapCell before = form->Game.Board().Map[cIn][rIn];
+        const int drags = form->PointerPlay->DragsBegun();
         PressOnBoard(cIn, rIn, keys);
-        EXPECT_EQ(form->Board.Map[cIn][rIn], before);
-        EXPECT_EQ(form->DragsBegun(), drags);
+        EXPECT_EQ(form->Game.Board().Map[cIn][rIn], before);
+        EXPECT_EQ(form->PointerPlay->DragsBegun(), drags);
     }
 }
 
@@ -221,43 +219,43 @@ TEST_F(PointerPlay, right_press_marks_the_cell_red_on_both_pictures_and_unmarks_
     EXPECT_EQ(FrameColorAt(OriginalPixels(), OriginalCell(c1, r1)), Red);
     EXPECT_EQ(FrameColorAt(BoardPixels(), BoardCell(c2, r2)), Black);
     EXPECT_EQ(FrameColorAt(OriginalPixels(), OriginalCell(c2, r2)), Black);
-    EXPECT_EQ(form->Board.HighlightColumn, c1);
-    EXPECT_EQ(form->Board.HighlightRow, r1);
+    EXPECT_EQ(form->Game.Board().HighlightColumn, c1);
+    EXPECT_EQ(form->Game.Board().HighlightRow, r1);
     // The middle button and a left press on the original picture do nothing.
     const QImage pixels = BoardPixels().copy();
     form->PuzzlePictureImageMouseDown(TMouseButton::mbMiddle, {Middle}, at2.x(), at2.y());
     form->OriginalPictureImageMouseDown(TMouseButton::mbLeft, {TShiftKey::ssLeft}, at1.x(), at1.y());
     EXPECT_EQ(BoardPixels(), pixels);
-    EXPECT_EQ(form->DragsBegun(), 0);
+    EXPECT_EQ(form->PointerPlay->DragsBegun(), 0);
 }
 
 TEST_F(PointerPlay, moving_shows_the_position_and_with_ctrl_and_alt_the_piece_hint)
 {
-    ASSERT_GT(form->Board.ResultedRows, 4);
-    const TMapCell kept = form->Board.Map[2][4];
-    form->Board.Map[2][4] = {1, 6, true, false};
+    ASSERT_GT(form->Game.Board().ResultedRows, 4);
+    const TMapCell kept = form->Game.Board().Map[2][4];
+    EditBoard(*form, [](TPieceMap& board) { board.Map[2][4] = {1, 6, true, false}; });
     const QPoint at = BoardCell(2, 4).center();
     form->PuzzlePictureImageMouseMove({}, at.x(), at.y());
     EXPECT_EQ(form->PositionLabel->text(), "Column 3. Row 5.");
-    EXPECT_EQ(form->PuzzleHint(), "");
+    EXPECT_EQ(form->PointerPlay->Hint(), "");
     EXPECT_EQ(form->PuzzlePictureImage->cursor().shape(), Qt::PointingHandCursor);
     form->PuzzlePictureImageMouseMove({Ctrl, Alt}, at.x(), at.y());
-    EXPECT_EQ(form->PuzzleHint(), "Column 2; Row 7; Flip horiz YES; Flip vert NO");
+    EXPECT_EQ(form->PointerPlay->Hint(), "Column 2; Row 7; Flip horiz YES; Flip vert NO");
     for (const TShiftState keys : {TShiftState{Ctrl}, TShiftState{Ctrl, Alt, TShiftKey::ssLeft}, TShiftState{Ctrl, Alt, Shift}}) {
         form->PuzzlePictureImageMouseMove(keys, at.x(), at.y());
-        EXPECT_EQ(form->PuzzleHint(), "");
+        EXPECT_EQ(form->PointerPlay->Hint(), "");
     }
-    form->Board.Map[2][4] = kept;
+    EditBoard(*form, [&](TPieceMap& board) { board.Map[2][4] = kept; });
 
     int cIn, rIn;
     MakeCellInPlace(cIn, rIn);
     const QPoint atHome = BoardCell(cIn, rIn).center();
     form->PuzzlePictureImageMouseMove({Ctrl, Alt}, atHome.x(), atHome.y());
-    EXPECT_EQ(form->PuzzleHint(), QString("Column %1; Row %2; Flip horiz %3; Flip vert %4")
+    EXPECT_EQ(form->PointerPlay->Hint(), QString("Column %1; Row %2; Flip horiz %3; Flip vert %4")
                                       .arg(cIn + 1)
                                       .arg(rIn + 1)
-                                      .arg(form->Board.Map[cIn][rIn].FlipHoriz ? "YES" : "NO")
-                                      .arg(form->Board.Map[cIn][rIn].FlipVert ? "YES" : "NO"));
+                                      .arg(form->Game.Board().Map[cIn][rIn].FlipHoriz ? "YES" : "NO")
+                                      .arg(form->Game.Board().Map[cIn][rIn].FlipVert ? "YES" : "NO"));
     EXPECT_EQ(form->PuzzlePictureImage->cursor().shape(), Qt::ArrowCursor);
 
     const QPoint onOriginal = OriginalCell(3, 0).center();
@@ -270,9 +268,9 @@ TEST_F(PointerPlay, real_mouse_events_reach_the_handlers)
     const QPoint at = BoardCell(c1, r1).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, form->PuzzlePictureImage->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::ControlModifier);
-    const bool flipped = form->Board.Map[c1][r1].FlipHoriz;
+    const bool flipped = form->Game.Board().Map[c1][r1].FlipHoriz;
     QApplication::sendEvent(form->PuzzlePictureImage, &press);
-    EXPECT_NE(form->Board.Map[c1][r1].FlipHoriz, flipped);
+    EXPECT_NE(form->Game.Board().Map[c1][r1].FlipHoriz, flipped);
 
     const QPoint to = BoardCell(c2, r2).center();
     QMouseEvent move(QEvent::MouseMove, to, form->PuzzlePictureImage->mapToGlobal(to), Qt::NoButton, Qt::NoButton,

@@ -15,17 +15,17 @@
 
 namespace GameFileTest {
 namespace {
-void MoveTwoPiecesOutOfPlace(TPieceMap& board)
+void MoveTwoPiecesOutOfPlace(TGame& game)
 {
+    const TPieceMap& board = game.Board();
     std::vector<std::pair<int, int>> cells;
     for (int r = 0; r < board.ResultedRows; ++r)
         for (int c = 0; c < board.ResultedColumns; ++c)
             if (!board.IsPieceInPlace(c, r))
                 cells.emplace_back(c, r);
     ASSERT_GE(cells.size(), 2u);
-    board.DragColumn = cells[0].first;
-    board.DragRow = cells[0].second;
-    board.DropDraggedPiece(cells[1].first, cells[1].second);
+    game.SetDragCell(cells[0].first, cells[0].second);
+    game.DropPieceOn(cells[1].first, cells[1].second);
 }
 }  // namespace
 
@@ -37,11 +37,11 @@ protected:
         NewWindow();
         form->BeforeRun();
     }
-    QByteArray ResumeBytes() const { return ReadFile(TMosavelForm::ResumeFilePath()); }
+    QByteArray ResumeBytes() const { return ReadFile(TResumeKeeper::FilePath()); }
     // The resume file's content once the window has written it, waited for with a deadline.
     bool WaitForResumeFile()
     {
-        return QTest::qWaitFor([] { return QFile::exists(QString::fromStdString(TMosavelForm::ResumeFilePath())); },
+        return QTest::qWaitFor([] { return QFile::exists(QString::fromStdString(TResumeKeeper::FilePath())); },
                                10000);
     }
     void ExpectDesignedStart() const
@@ -60,8 +60,8 @@ TEST_F(Resume, a_game_stopped_without_closing_comes_back_as_it_was)
     StartProgram();
     StartGame(picture);
     form->RandomizeMenu->trigger();
-    MoveTwoPiecesOutOfPlace(form->Board);
-    MoveTwoPiecesOutOfPlace(form->Board);
+    MoveTwoPiecesOutOfPlace(form->Game);
+    MoveTwoPiecesOutOfPlace(form->Game);
     form->UndoMenu->trigger();
     ASSERT_TRUE(WaitForResumeFile());
     const TShownGame before = Shown();
@@ -74,11 +74,11 @@ TEST_F(Resume, a_game_stopped_without_closing_comes_back_as_it_was)
     EXPECT_EQ(form->UndoCountLabel->text(), undos);
     ASSERT_TRUE(form->RedoMenu->isEnabled());
     form->RedoMenu->trigger();
-    EXPECT_EQ(form->Board.MovesCount, 2);
+    EXPECT_EQ(form->Game.Board().MovesCount, 2);
     form->UndoMenu->trigger();
     form->UndoMenu->trigger();
     form->UndoMenu->trigger();
-    EXPECT_EQ(form->Board.GetRemainingCount(), 0) << "the history goes back to the picture in order";
+    EXPECT_EQ(form->Game.Board().GetRemainingCount(), 0) << "the history goes back to the picture in order";
 }
 
 TEST_F(Resume, closing_asks_as_designed_and_the_game_resumes_whatever_the_answer)
@@ -87,14 +87,14 @@ TEST_F(Resume, closing_asks_as_designed_and_the_game_resumes_whatever_the_answer
     StartProgram();
     StartGame(picture);
     form->RandomizeMenu->trigger();
-    const TPieceMap played = form->Board;
+    const TPieceMap played = form->Game.Board();
     dialogs.answers = {AnswerCancel};
     form->FormCloseQuery();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, SaveModifiedGameQuestion);
     StartProgram();
-    EXPECT_EQ(form->Board.Map, played.Map);
-    EXPECT_TRUE(form->Board.Modified);
+    EXPECT_EQ(form->Game.Board().Map, played.Map);
+    EXPECT_TRUE(form->Game.Board().Modified);
     EXPECT_EQ(form->windowTitle().toStdString(), ProgramTitle);
 }
 
@@ -109,13 +109,15 @@ TEST_F(Resume, without_a_resume_file_the_start_is_the_designed_one)
     dialogs.answers = {AnswerCancel};
     form->FormCloseQuery();
     ASSERT_FALSE(ResumeBytes().isEmpty());
-    for (int r = 0; r < form->Board.ResultedRows; ++r)
-        for (int c = 0; c < form->Board.ResultedColumns; ++c)
-            form->Board.Map[c][r] = {c, r, false, false};
-    form->Phase = TGamePhase::Playing;
+    EditBoard(*form, [](TPieceMap& board) {
+        for (int r = 0; r < board.ResultedRows; ++r)
+            for (int c = 0; c < board.ResultedColumns; ++c)
+                board.Map[c][r] = {c, r, false, false};
+    });
+    ASSERT_EQ(form->Game.Phase(), TGamePhase::Solved);
     dialogs.answers = {AnswerCancel};
     form->FormCloseQuery();
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(TMosavelForm::ResumeFilePath())));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(TResumeKeeper::FilePath())));
 }
 
 TEST_F(Resume, a_resume_file_that_cannot_be_read_is_reported_once_and_set_aside)
@@ -124,7 +126,7 @@ TEST_F(Resume, a_resume_file_that_cannot_be_read_is_reported_once_and_set_aside)
     StartProgram();
     StartGame(picture);
     form->RandomizeMenu->trigger();
-    form->WriteResume();
+    form->Resume->WriteNow();
     QByteArray missingPicture = ResumeBytes();
     missingPicture.replace(QByteArray::fromStdString(picture), QByteArray::fromStdString(Path("Gone.png")));
     const struct {
@@ -140,7 +142,7 @@ TEST_F(Resume, a_resume_file_that_cannot_be_read_is_reported_once_and_set_aside)
         SCOPED_TRACE(test.name);
         form.reset();
         dialogs.errors.clear();
-        QFile file(QString::fromStdString(TMosavelForm::ResumeFilePath()));
+        QFile file(QString::fromStdString(TResumeKeeper::FilePath()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(test.bytes);
         file.close();
@@ -159,24 +161,24 @@ TEST_F(Resume, a_resume_file_that_cannot_be_written_is_reported_once_and_the_wri
     StartGame(picture);
     form->RandomizeMenu->trigger();
     // A folder, not empty, where the resume file goes: no file can be put in its place.
-    const QString resume = QString::fromStdString(TMosavelForm::ResumeFilePath());
+    const QString resume = QString::fromStdString(TResumeKeeper::FilePath());
     ASSERT_TRUE(QDir().mkpath(resume + "/kept"));
     dialogs.errors.clear();
 
     // The write soon after a move, made on the writer's thread, is reported on this one.
-    MoveTwoPiecesOutOfPlace(form->Board);
+    MoveTwoPiecesOutOfPlace(form->Game);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.errors.empty(); }, 10000));
     EXPECT_EQ(dialogs.ErrorDescriptions(), std::vector<std::string>{"Failed to save file."});
     EXPECT_NE(dialogs.errors[0].contextText.find(resume.toStdString()), std::string::npos)
         << dialogs.errors[0].contextText;
-    MoveTwoPiecesOutOfPlace(form->Board);
-    form->WriteResume();
+    MoveTwoPiecesOutOfPlace(form->Game);
+    form->Resume->WriteNow();
     EXPECT_EQ(dialogs.errors.size(), 1u) << "a failing resume file is reported once a run";
 
     ASSERT_TRUE(QDir(resume).removeRecursively());
-    MoveTwoPiecesOutOfPlace(form->Board);
+    MoveTwoPiecesOutOfPlace(form->Game);
     const TShownGame played = Shown();
-    form->WriteResume();
+    form->Resume->WriteNow();
     EXPECT_TRUE(QFileInfo(resume).isFile()) << "the writes stopped after a failure";
     EXPECT_EQ(dialogs.errors.size(), 1u);
     form.reset();

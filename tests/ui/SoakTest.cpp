@@ -114,7 +114,7 @@ protected:
     // The window's state differs from the model: a text saying where, empty when they agree.
     std::string Difference() const
     {
-        const TPieceMap& board = form->Board;
+        const TPieceMap& board = form->Game.Board();
         std::ostringstream out;
         if (board.ResultedColumns != model.game.columns || board.ResultedRows != model.game.rows)
             out << "board " << board.ResultedColumns << "x" << board.ResultedRows << "; ";
@@ -174,7 +174,7 @@ protected:
     // A shuffled game, not yet solved: what the resume file keeps.
     bool HasGameToResume() const
     {
-        return form->Phase == TGamePhase::Playing && form->Board.GetRemainingCount() > 0;
+        return form->Game.Phase() == TGamePhase::Shuffled && form->Game.Board().GetRemainingCount() > 0;
     }
 
     // What the resume file holds, once every write asked for is made, against the game on
@@ -182,8 +182,8 @@ protected:
     // board, counters, history, modified state and phase. Empty when they agree.
     std::string ResumeDifference() const
     {
-        form->WaitForResumeWrites();
-        const std::string path = TMosavelForm::ResumeFilePath();
+        form->Resume->WaitForWrites();
+        const std::string path = TResumeKeeper::FilePath();
         const bool wanted = HasGameToResume();
         if (!std::filesystem::exists(path))
             return wanted ? "no resume file" : "";
@@ -194,14 +194,14 @@ protected:
         list.OnLoad = TStoredTextListEvent(&record, &TResumeRecord::Read);
         if (!list.Load())
             return "the resume file does not read";
-        TGameRecord shown = form->GameRecordOfWindow();
-        form->History.CopyOwnPartTo(shown.History);
+        TGameRecord shown = form->Game.Record();
+        form->Game.History().CopyOwnPartTo(shown.History);
         std::string out;
         if (!record.SameGame(shown))
             out += "another game; ";
-        if (record.Modified != form->Board.Modified)
+        if (record.Modified != form->Game.Board().Modified)
             out += "modified " + std::to_string(record.Modified) + "; ";
-        if (record.Phase != form->Phase)
+        if (record.Phase != form->Game.Phase())
             out += "another phase; ";
         return out;
     }
@@ -242,17 +242,17 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
     form->RowsCountComboBox->setCurrentText("5");
     form->AllowFlipCheckBox->setChecked(true);
     LoadGradient(480, 400);
-    model.game.columns = form->Board.ResultedColumns;
-    model.game.rows = form->Board.ResultedRows;
+    model.game.columns = form->Game.Board().ResultedColumns;
+    model.game.rows = form->Game.Board().ResultedRows;
     ASSERT_GE(model.game.columns, 3);
     ASSERT_GE(model.game.rows, 3);
     for (int r = 0; r < model.game.rows; ++r)
         for (int c = 0; c < model.game.columns; ++c)
             model.game.cells[c][r] = {c, r, false, false};
-    model.dragColumn = form->Board.DragColumn;
-    model.dragRow = form->Board.DragRow;
-    model.highlightColumn = form->Board.HighlightColumn;
-    model.highlightRow = form->Board.HighlightRow;
+    model.dragColumn = form->Game.Board().DragColumn;
+    model.dragRow = form->Game.Board().DragRow;
+    model.highlightColumn = form->Game.Board().HighlightColumn;
+    model.highlightRow = form->Game.Board().HighlightRow;
     ASSERT_EQ(Difference(), "");
 
     enum TOperation {
@@ -301,10 +301,10 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
         future.clear();
         model.game = *saved[slot];
         lastGame = path;
-        model.dragColumn = form->Board.DragColumn;  // a load starts no drag and ends none
-        model.dragRow = form->Board.DragRow;
-        model.highlightColumn = form->Board.HighlightColumn;
-        model.highlightRow = form->Board.HighlightRow;
+        model.dragColumn = form->Game.Board().DragColumn;  // a load starts no drag and ends none
+        model.dragRow = form->Game.Board().DragRow;
+        model.highlightColumn = form->Game.Board().HighlightColumn;
+        model.highlightRow = form->Game.Board().HighlightRow;
     };
 
     for (long step = 0; step < operations; ++step) {
@@ -325,12 +325,12 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
         switch (operation) {
         case BoardDrag:
         case OriginalDrag: {
-            const int drags = form->DragsBegun();
+            const int drags = form->PointerPlay->DragsBegun();
             PressOnBoard(c1, r1);
             model.dragColumn = c1;
             model.dragRow = r1;
             const bool begun = !model.game.InPlace(c1, r1);
-            ASSERT_EQ(form->DragsBegun() - drags, begun ? 1 : 0) << "step " << step;
+            ASSERT_EQ(form->PointerPlay->DragsBegun() - drags, begun ? 1 : 0) << "step " << step;
             if (!begun)
                 break;
             if (operation == BoardDrag) {
@@ -439,11 +439,11 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
             model.game.columns = board.columns;
             model.game.rows = board.rows;
             model.game.cells = board.cells;
-            model.game.moves = form->Board.MovesCount;
-            model.game.wrongMoves = form->Board.WrongMoves;
-            model.modified = form->Board.Modified;
-            model.dragColumn = form->Board.DragColumn;
-            model.dragRow = form->Board.DragRow;
+            model.game.moves = form->Game.Board().MovesCount;
+            model.game.wrongMoves = form->Game.Board().WrongMoves;
+            model.modified = form->Game.Board().Modified;
+            model.dragColumn = form->Game.Board().DragColumn;
+            model.dragRow = form->Game.Board().DragRow;
             model.markEitherWay = model.markEitherWay || model.markShown;
             model.markShown = false;
             wholeBoard = true;
@@ -465,7 +465,7 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
         ASSERT_EQ(pictures, "") << "step " << step << ", operation " << operation;
         if (step % 250 == 249) {
             // The timer's writes ran until here; one more is asked for, as the next tick would.
-            form->WriteResumeInBackground();
+            form->Resume->WriteInBackground();
             ASSERT_EQ(ResumeDifference(), "") << "step " << step << ", operation " << operation;
             ++resumeChecks;
         }
@@ -480,19 +480,19 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
     EXPECT_GT(resumeChecks, 0) << "the resume file was never compared";
 
     // Stopped without a close, as a kill would (the writes asked for made), and started again.
-    form->WriteResumeInBackground();
+    form->Resume->WriteInBackground();
     ASSERT_EQ(ResumeDifference(), "") << "at the end";
     const bool resumable = HasGameToResume();
     form.reset();
-    form = std::make_unique<TMosavelForm>();
+    form = std::make_unique<TMosavelForm>(nullptr, clock.Source());
     form->ArrangeControlsIn(QRect(0, 0, 1024, 768));
     TurnResumingOn(*form);
-    form->ResumeGame();
+    form->Resume->ResumeGame();
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().description;
     if (!resumable)
         return;
-    model.dragColumn = form->Board.DragColumn;  // a start begins no drag
-    model.dragRow = form->Board.DragRow;
+    model.dragColumn = form->Game.Board().DragColumn;  // a start begins no drag
+    model.dragRow = form->Game.Board().DragRow;
     EXPECT_EQ(Difference(), "") << "the resumed game";
     model.markShown = model.markEitherWay = false;
     EXPECT_EQ(BoardPictureDifference(), "") << "the resumed board";

@@ -21,7 +21,7 @@ TEST_F(GameFile, a_games_folder_that_cannot_be_made_is_passed_over_and_a_save_th
     dialogs.errors.clear();
     form->SaveGameTo(programDirectory + "MosavelGames/Lake.mvg");
     EXPECT_EQ(dialogs.ErrorDescriptions(), std::vector<std::string>{"Failed to save file."});
-    EXPECT_TRUE(form->Board.Modified);
+    EXPECT_TRUE(form->Game.Board().Modified);
     EXPECT_EQ(ReadFile(programDirectory + "MosavelGames"), "not a folder");
 }
 

@@ -59,7 +59,7 @@ TEST_F(UndoRedo, every_kind_of_change_is_undone_and_redone_exactly)
     } changes[] = {
         {"a drag onto the board",
          [](UndoRedo&, TMosavelForm& form) {
-             const auto [from, to] = TwoCellsOutOfPlace(form.Board);
+             const auto [from, to] = TwoCellsOutOfPlace(form.Game.Board());
              const QPoint at = Centre(form, from);
              form.PuzzlePictureImageMouseDown(TMouseButton::mbLeft, {Left}, at.x(), at.y());
              const QPoint drop = Centre(form, to);
@@ -67,21 +67,20 @@ TEST_F(UndoRedo, every_kind_of_change_is_undone_and_redone_exactly)
          }},
         {"a drag onto the original picture",
          [](UndoRedo&, TMosavelForm& form) {
-             const auto [from, to] = TwoCellsOutOfPlace(form.Board);
-             form.Board.DragColumn = from.x();
-             form.Board.DragRow = from.y();
-             const int w = form.OriginalPictureImage->width() / form.Board.ResultedColumns;
-             const int h = form.OriginalPictureImage->height() / form.Board.ResultedRows;
+             const auto [from, to] = TwoCellsOutOfPlace(form.Game.Board());
+             form.Game.SetDragCell(from.x(), from.y());
+             const int w = form.OriginalPictureImage->width() / form.Game.Board().ResultedColumns;
+             const int h = form.OriginalPictureImage->height() / form.Game.Board().ResultedRows;
              form.OriginalPictureImageDragDrop(form.OriginalPictureImage, to.x() * w + w / 2, to.y() * h + h / 2);
          }},
         {"a Ctrl click",
          [](UndoRedo&, TMosavelForm& form) {
-             const QPoint at = Centre(form, TwoCellsOutOfPlace(form.Board).first);
+             const QPoint at = Centre(form, TwoCellsOutOfPlace(form.Game.Board()).first);
              form.PuzzlePictureImageMouseDown(TMouseButton::mbLeft, {Ctrl, Left}, at.x(), at.y());
          }},
         {"a Shift click",
          [](UndoRedo&, TMosavelForm& form) {
-             const QPoint at = Centre(form, TwoCellsOutOfPlace(form.Board).second);
+             const QPoint at = Centre(form, TwoCellsOutOfPlace(form.Game.Board()).second);
              form.PuzzlePictureImageMouseDown(TMouseButton::mbLeft, {Shift, Left}, at.x(), at.y());
          }},
         {"Randomize", [](UndoRedo&, TMosavelForm& form) { form.RandomizeMenu->trigger(); }},
@@ -142,8 +141,8 @@ TEST_F(UndoRedo, every_kind_of_change_is_undone_and_redone_exactly)
         ExpectSameGame(after, Shown());
         EXPECT_FALSE(form->RedoMenu->isEnabled());
         // The board still plays after it.
-        for (int r = 0; r < form->Board.ResultedRows; ++r)
-            for (int c = 0; c < form->Board.ResultedColumns; ++c)
+        for (int r = 0; r < form->Game.Board().ResultedRows; ++r)
+            for (int c = 0; c < form->Game.Board().ResultedColumns; ++c)
                 EXPECT_TRUE(CellShowsItsPiece(c, r)) << c << ", " << r;
     }
 }
@@ -156,25 +155,25 @@ TEST_F(UndoRedo, backspace_undoes_shift_backspace_and_ctrl_y_redo_and_ctrl_z_sti
     StartGame(picture);
     EXPECT_FALSE(form->UndoMenu->isEnabled()) << "the first picture replaces no game";
     form->RandomizeMenu->trigger();
-    const TPieceMap shuffled = form->Board;
+    const TPieceMap shuffled = form->Game.Board();
     form->RandomizeMenu->trigger();
-    const TPieceMap reshuffled = form->Board;
+    const TPieceMap reshuffled = form->Game.Board();
     EXPECT_EQ(form->UndoMenu->shortcut(), QKeySequence(Qt::Key_Backspace));
     EXPECT_TRUE(form->RedoMenu->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
     EXPECT_EQ(form->LoadLastGameMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     Undo();
-    EXPECT_EQ(form->Board.Map, shuffled.Map);
+    EXPECT_EQ(form->Game.Board().Map, shuffled.Map);
     EXPECT_EQ(UndoText().toStdString(), UndoCountText(1));
     Undo();  // back to the picture in order, with its texts
     EXPECT_EQ(form->TipsLabel->text().toStdString(), RandomizeTip);
     EXPECT_TRUE(form->MovesCountLabel->text().isEmpty());
     EXPECT_FALSE(form->UndoMenu->isEnabled());
     Undo();  // nothing more: nothing happens
-    EXPECT_EQ(form->Board.GetRemainingCount(), 0);
+    EXPECT_EQ(form->Game.Board().GetRemainingCount(), 0);
     Redo();
-    EXPECT_EQ(form->Board.Map, shuffled.Map);
+    EXPECT_EQ(form->Game.Board().Map, shuffled.Map);
     Redo();
-    EXPECT_EQ(form->Board.Map, reshuffled.Map) << "the second Randomize redone from the first";
+    EXPECT_EQ(form->Game.Board().Map, reshuffled.Map) << "the second Randomize redone from the first";
     EXPECT_FALSE(form->RedoMenu->isEnabled());
 }
 
@@ -185,20 +184,19 @@ TEST_F(UndoRedo, an_undo_restores_the_counters_and_modified_tells_the_truth_abou
     const std::string picture = WritePicture("Lake.png");
     StartGame(picture);
     form->RandomizeMenu->trigger();
-    ASSERT_TRUE(form->Board.Modified);
+    ASSERT_TRUE(form->Game.Board().Modified);
     const auto move = [&] {
-        const auto [from, to] = TwoCellsOutOfPlace(form->Board);
-        form->Board.DragColumn = from.x();
-        form->Board.DragRow = from.y();
-        form->Board.DropDraggedPiece(to.x(), to.y());
+        const auto [from, to] = TwoCellsOutOfPlace(form->Game.Board());
+        form->Game.SetDragCell(from.x(), from.y());
+        form->Game.DropPieceOn(to.x(), to.y());
     };
     move();
-    const TCounters afterMove = form->Board.Counters();
+    const TCounters afterMove = form->Game.Board().Counters();
     EXPECT_EQ(afterMove.MovesCount, 1);
     form->SaveGameTo(Path("Saved.mvg"));
-    ASSERT_FALSE(form->Board.Modified);
+    ASSERT_FALSE(form->Game.Board().Modified);
     move();
-    const QPoint flipped = Centre(*form, TwoCellsOutOfPlace(form->Board).first);
+    const QPoint flipped = Centre(*form, TwoCellsOutOfPlace(form->Game.Board()).first);
     form->PuzzlePictureImageMouseDown(TMouseButton::mbLeft, {Ctrl, Left}, flipped.x(), flipped.y());
 
     const struct {
@@ -216,8 +214,8 @@ TEST_F(UndoRedo, an_undo_restores_the_counters_and_modified_tells_the_truth_abou
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
         (this->*step.action)();
-        EXPECT_EQ(form->Board.MovesCount, step.moves);
-        EXPECT_EQ(form->Board.Modified, step.modified);
+        EXPECT_EQ(form->Game.Board().MovesCount, step.moves);
+        EXPECT_EQ(form->Game.Board().Modified, step.modified);
         EXPECT_EQ(form->MovesCountLabel->text().toStdString(), MovesCountText(step.moves));
     }
     EXPECT_EQ(UndoText().toStdString(), UndoCountText(3));
@@ -228,12 +226,11 @@ TEST_F(UndoRedo, the_history_is_saved_with_the_game_and_undoes_after_a_load)
     const std::string picture = WritePicture("Lake.png");
     StartGame(picture);
     form->RandomizeMenu->trigger();
-    const TPieceMap shuffled = form->Board;
-    const auto [from, to] = TwoCellsOutOfPlace(form->Board);
-    form->Board.DragColumn = from.x();
-    form->Board.DragRow = from.y();
-    form->Board.DropDraggedPiece(to.x(), to.y());
-    const TPieceMap moved = form->Board;
+    const TPieceMap shuffled = form->Game.Board();
+    const auto [from, to] = TwoCellsOutOfPlace(form->Game.Board());
+    form->Game.SetDragCell(from.x(), from.y());
+    form->Game.DropPieceOn(to.x(), to.y());
+    const TPieceMap moved = form->Game.Board();
     form->PuzzlePictureImageMouseDown(TMouseButton::mbLeft, {Shift, Left}, Centre(*form, from).x(),
                                       Centre(*form, from).y());
     Undo();  // the flip stays to be redone
@@ -243,31 +240,31 @@ TEST_F(UndoRedo, the_history_is_saved_with_the_game_and_undoes_after_a_load)
 
     NewWindow();
     StartPlayedGame(picture);
-    const TPieceMap previous = form->Board;
+    const TPieceMap previous = form->Game.Board();
     dialogs.answers = {AnswerCancel};
     LoadThroughLastGame(game);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
-    EXPECT_EQ(form->Board.Map, moved.Map);
+    EXPECT_EQ(form->Game.Board().Map, moved.Map);
     // Right after the load one undo brings the game before it back whole, as after a
     // Ctrl+Z pressed by mistake; redone, the loaded game's own changes undo one by one.
     Undo();
-    EXPECT_EQ(form->Board.Map, previous.Map);
+    EXPECT_EQ(form->Game.Board().Map, previous.Map);
     Redo();
-    EXPECT_EQ(form->Board.Map, moved.Map);
+    EXPECT_EQ(form->Game.Board().Map, moved.Map);
     EXPECT_EQ(UndoText().toStdString(), UndoCountText(1));
     Redo();
-    EXPECT_NE(form->Board.Map, moved.Map);
+    EXPECT_NE(form->Game.Board().Map, moved.Map);
     Undo();
     Undo();
-    EXPECT_EQ(form->Board.Map, shuffled.Map);
-    EXPECT_EQ(form->Board.MovesCount, 0);
+    EXPECT_EQ(form->Game.Board().Map, shuffled.Map);
+    EXPECT_EQ(form->Game.Board().MovesCount, 0);
     Undo();  // the picture in order, as the game began
-    EXPECT_EQ(form->Board.GetRemainingCount(), 0);
+    EXPECT_EQ(form->Game.Board().GetRemainingCount(), 0);
     Undo();  // the game that was on screen before the load
-    EXPECT_NE(form->Board.GetRemainingCount(), 0);
-    EXPECT_EQ(form->Board.MovesCount, 2);
+    EXPECT_NE(form->Game.Board().GetRemainingCount(), 0);
+    EXPECT_EQ(form->Game.Board().MovesCount, 2);
     Undo();  // and its own moves
-    EXPECT_EQ(form->Board.MovesCount, 1);
+    EXPECT_EQ(form->Game.Board().MovesCount, 1);
 }
 
 TEST_F(UndoRedo, a_load_saved_then_undone_and_redone_is_the_saved_game_unmodified)
@@ -280,17 +277,17 @@ TEST_F(UndoRedo, a_load_saved_then_undone_and_redone_is_the_saved_game_unmodifie
 
     NewWindow();
     StartPlayedGame(picture);
-    ASSERT_TRUE(form->Board.Modified);
+    ASSERT_TRUE(form->Game.Board().Modified);
     dialogs.answers = {AnswerCancel};
     LoadThroughLastGame(game);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
-    ASSERT_TRUE(form->Board.Modified) << "a load keeps the modified state of the game it replaced";
+    ASSERT_TRUE(form->Game.Board().Modified) << "a load keeps the modified state of the game it replaced";
     form->SaveGameTo(game);
-    ASSERT_FALSE(form->Board.Modified);
+    ASSERT_FALSE(form->Game.Board().Modified);
     Undo();  // the game before the load, whole
-    EXPECT_TRUE(form->Board.Modified);
+    EXPECT_TRUE(form->Game.Board().Modified);
     Redo();  // the loaded game as it was saved
-    EXPECT_FALSE(form->Board.Modified);
+    EXPECT_FALSE(form->Game.Board().Modified);
 }
 
 TEST_F(UndoRedo, a_history_that_does_not_fit_the_board_is_reported_once_and_the_game_loads_without_it)
@@ -322,7 +319,7 @@ TEST_F(UndoRedo, a_history_that_does_not_fit_the_board_is_reported_once_and_the_
         NewWindow();
         LoadThroughLastGame(hostile);
         EXPECT_EQ(dialogs.ErrorDescriptions(), std::vector<std::string>{GameHistoryText::CannotReadHistory});
-        EXPECT_GT(form->Board.GetRemainingCount(), 0) << "the game itself loads";
+        EXPECT_GT(form->Game.Board().GetRemainingCount(), 0) << "the game itself loads";
         EXPECT_FALSE(form->UndoMenu->isEnabled());
     }
 }
@@ -336,7 +333,7 @@ TEST_F(UndoRedo, a_game_brought_back_after_the_window_changed_size_fits_its_pane
 {
     const std::string picture = WritePicture("Lake.png");
     StartPlayedGame(picture);
-    const TPieceMap played = form->Board;
+    const TPieceMap played = form->Game.Board();
     dialogs.answers = {AnswerCancel};  // do not save the game on screen
     form->LoadGameFromPicture(WritePicture("Other.png", 600, 800));
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
@@ -345,13 +342,13 @@ TEST_F(UndoRedo, a_game_brought_back_after_the_window_changed_size_fits_its_pane
     ASSERT_NE(form->PuzzlePictureGroupBox->size(), before);
     Undo();
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
-    EXPECT_EQ(form->Board.Map, played.Map);
+    EXPECT_EQ(form->Game.Board().Map, played.Map);
     EXPECT_LE(form->PuzzlePictureImage->x() + form->PuzzlePictureImage->width(), form->PuzzlePictureGroupBox->width());
     EXPECT_LE(form->PuzzlePictureImage->y() + form->PuzzlePictureImage->height(),
               form->PuzzlePictureGroupBox->height());
     EXPECT_GT(form->PuzzlePictureImage->width(), before.width() - 10) << "fitted to the larger pane";
-    for (int r = 0; r < form->Board.ResultedRows; ++r)
-        for (int c = 0; c < form->Board.ResultedColumns; ++c)
+    for (int r = 0; r < form->Game.Board().ResultedRows; ++r)
+        for (int c = 0; c < form->Game.Board().ResultedColumns; ++c)
             EXPECT_TRUE(CellShowsItsPiece(c, r)) << c << ", " << r;
 }
 }  // namespace GameFileTest

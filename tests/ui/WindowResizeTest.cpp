@@ -51,7 +51,7 @@ protected:
 TEST_F(WindowResize, panes_follow_the_window_at_once_and_pictures_after_one_decode)
 {
     Shuffle();
-    const TPieceMap before = form->Board;
+    const TPieceMap before = form->Game.Board();
     const QSize boardBefore = form->PuzzlePictureImage->size();
     const int decodes = TPictureFile::DecodesRun();
 
@@ -67,21 +67,21 @@ TEST_F(WindowResize, panes_follow_the_window_at_once_and_pictures_after_one_deco
     EXPECT_EQ(TPictureFile::DecodesRun(), decodes + 1);
 
     // The same grid and the same map, at the new size, every cell showing its piece.
-    EXPECT_EQ(form->Board.ResultedColumns, before.ResultedColumns);
-    EXPECT_EQ(form->Board.ResultedRows, before.ResultedRows);
+    EXPECT_EQ(form->Game.Board().ResultedColumns, before.ResultedColumns);
+    EXPECT_EQ(form->Game.Board().ResultedRows, before.ResultedRows);
     for (int r = 0; r < before.ResultedRows; ++r)
         for (int c = 0; c < before.ResultedColumns; ++c) {
-            EXPECT_EQ(form->Board.Map[c][r].PieceColumn, before.Map[c][r].PieceColumn);
-            EXPECT_EQ(form->Board.Map[c][r].FlipHoriz, before.Map[c][r].FlipHoriz);
+            EXPECT_EQ(form->Game.Board().Map[c][r].PieceColumn, before.Map[c][r].PieceColumn);
+            EXPECT_EQ(form->Game.Board().Map[c][r].FlipHoriz, before.Map[c][r].FlipHoriz);
         }
-    EXPECT_EQ(form->Board.MovesCount, before.MovesCount);
+    EXPECT_EQ(form->Game.Board().MovesCount, before.MovesCount);
     EXPECT_GT(form->PuzzlePictureImage->width(), boardBefore.width());
     EXPECT_EQ(form->PuzzlePictureImage->width(), form->PieceWidth * before.ResultedColumns);
     EXPECT_LE(form->PuzzlePictureImage->width(), form->PuzzlePictureGroupBox->width() - 10);
     EXPECT_LE(form->PuzzlePictureImage->height(),
               form->PuzzlePictureGroupBox->height() - form->PuzzlePictureImage->y() - 5);
     EXPECT_EQ(DeviceSamples::CellsNotShowingTheirPieces(*form), "");
-    EXPECT_EQ(QColor(BoardPixels().pixel(0, 0)), form->Board.IsPieceInPlace(0, 0) ? Yellow : Black);
+    EXPECT_EQ(QColor(BoardPixels().pixel(0, 0)), form->Game.Board().IsPieceInPlace(0, 0) ? Yellow : Black);
     EXPECT_TRUE(dialogs.errors.empty());
 }
 

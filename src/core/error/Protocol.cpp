@@ -8,6 +8,13 @@ void Raise(std::string_view function, const std::string& description, const std:
     throw TRaisedErr{};
 }
 
+void RaiseAgain(const TErr& failure)
+{
+    Err = failure;
+    Err.Flag = true;
+    throw TRaisedErr{};
+}
+
 void ErrProtocol::StampTrap(std::string_view function, const std::source_location& at)
 {
     Err.SetTrap(at.file_name(), std::string(function), static_cast<int32_t>(at.line()));

@@ -29,6 +29,10 @@
                         int32_t systemErrorCode = 0,
                         std::source_location at = std::source_location::current());
 
+// Raises on this thread a failure that another thread's context caught, with its origin: the
+// callers on the way stamp their traps as for any failure.
+[[noreturn]] void RaiseAgain(const TErr& failure);
+
 namespace ErrProtocol {
 template <class Work>
 void RunGuarded(Work&& work)

@@ -52,6 +52,11 @@ inline constexpr const char* ResumeLastGameTitle = "LastGameTitle";
 inline constexpr const char* ResumeModified = "Modified";
 inline constexpr const char* ResumePhase = "Phase";  // "N": a picture in order; "P": in play
 inline constexpr const char* ResumeGames = "ResumeGames";
+// What the shuffle of the game allowed, and whether its result was recorded (a game that was
+// never shuffled has no such section).
+inline constexpr const char* ShuffleSection = "MosavelShuffle";
+inline constexpr const char* AllowedFlips = "AllowedFlips";
+inline constexpr const char* ResultRecorded = "ResultRecorded";
 }  // namespace GameFileKey
 
 namespace GameFileLimit {

@@ -43,7 +43,7 @@ std::string EntryText(const THistoryEntry& entry)
         text += std::to_string(value);
     }
     if (change.Kind == TChangeKind::Shuffle) {
-        text += entry.PhaseBefore == TGamePhase::NewPicture ? ",N" : ",P";
+        text += entry.PhaseBefore == TGamePhase::InOrder ? ",N" : ",P";
         AppendMap(text, entry.MapBefore);
         AppendMap(text, entry.MapAfter);
     }
@@ -80,7 +80,7 @@ public:
             const std::string_view phase = Next();
             if (phase != "N" && phase != "P")
                 return false;
-            entry.PhaseBefore = phase == "N" ? TGamePhase::NewPicture : TGamePhase::Playing;
+            entry.PhaseBefore = phase == "N" ? TGamePhase::InOrder : TGamePhase::Shuffled;
             if (!Map(entry.MapBefore) || !Map(entry.MapAfter))
                 return false;
         }
@@ -130,12 +130,53 @@ private:
     bool More = false;
 };
 
-std::string EntryKey(size_t n)
+std::string NumberedKey(const char* prefix, size_t n)
 {
     // Appended, not prepended: GCC 12 for Windows warns falsely about "H" + text at -O2.
-    std::string key = "H";
+    std::string key = prefix;
     key += std::to_string(n);
     return key;
+}
+
+std::string EntryKey(size_t n)
+{
+    return NumberedKey("H", n);
+}
+
+// A shuffle's states before and after it, in a key of their own beside its entry, so that the
+// entry's text stays what readers of earlier versions read: "F" + n = four digits 0 or 1,
+// flips allowed and result recorded before, then after.
+std::string ShuffleKey(size_t n)
+{
+    return NumberedKey("F", n);
+}
+
+std::string ShuffleText(const THistoryEntry& entry)
+{
+    std::string text;
+    for (const bool flag : {entry.ShuffleBefore.AllowedFlips, entry.ShuffleBefore.ResultRecorded,
+                            entry.ShuffleAfter.AllowedFlips, entry.ShuffleAfter.ResultRecorded})
+        text += flag ? '1' : '0';
+    return text;
+}
+
+bool ReadShuffleText(std::string_view text, THistoryEntry& entry)
+{
+    if (text.size() != 4 || text.find_first_not_of("01") != std::string_view::npos)
+        return false;
+    entry.ShuffleBefore = {text[0] == '1', text[1] == '1'};
+    entry.ShuffleAfter = {text[2] == '1', text[3] == '1'};
+    return true;
+}
+
+// What a shuffle of a file without its states most likely was: one that left a piece mirrored
+// allowed flips; the game before it is taken as not recorded.
+void GuessShuffleStates(THistoryEntry& entry)
+{
+    entry.ShuffleBefore = {};
+    entry.ShuffleAfter = {};
+    for (const TMapCell& cell : entry.MapAfter)
+        entry.ShuffleAfter.AllowedFlips = entry.ShuffleAfter.AllowedFlips || cell.FlipHoriz || cell.FlipVert;
 }
 }  // namespace
 
@@ -307,6 +348,9 @@ bool TGameHistory::Write(TStoredTextList& list) const
     section.WriteInt(Key::HistoryCount, int32_t(end - first));
     for (size_t k = first; k < end; ++k)
         section.WriteText(EntryKey(k - first), EntryText(Entries[k]));
+    for (size_t k = first; k < end; ++k)
+        if (Entries[k].Change.Kind == TChangeKind::Shuffle)
+            section.WriteText(ShuffleKey(k - first), ShuffleText(Entries[k]));
     return true;
 }
 
@@ -337,6 +381,14 @@ void TGameHistory::Read(TStoredTextList& list, int32_t columns, int32_t rows)
             THistoryEntry entry;
             if (!TEntryReader(text, columns, rows).Read(entry))
                 Raise("TGameHistory::Read", GameHistoryText::CannotReadHistory, Key::HistorySection, key);
+            if (entry.Change.Kind == TChangeKind::Shuffle) {
+                const std::string shuffleKey = ShuffleKey(size_t(n));
+                const std::string states = store.ReadString(Key::HistorySection, shuffleKey, std::string(1, '\0'));
+                if (states == std::string(1, '\0'))
+                    GuessShuffleStates(entry);
+                else if (!ReadShuffleText(states, entry))
+                    Raise("TGameHistory::Read", GameHistoryText::CannotReadHistory, Key::HistorySection, shuffleKey);
+            }
             entries.push_back(std::move(entry));
         }
         Entries = std::move(entries);

@@ -23,9 +23,17 @@
 class TStoredTextList;
 struct TGameRecord;
 
-// What the window shows around the board: the counters and tip of a picture just loaded in
-// order, or those of a game in play.
-enum class TGamePhase : uint8_t { NewPicture, Playing };
+// Where a game stands: no picture yet, a picture just loaded in order, shuffled and in play, or
+// solved (a shuffled game with every piece in its own cell).
+enum class TGamePhase : uint8_t { NoPicture, InOrder, Shuffled, Solved };
+
+// What a shuffle decided for the game it started: whether it mirrored pieces (the category of
+// the game's result) and whether that game's result has been recorded.
+struct TShuffleState {
+    bool AllowedFlips = false;
+    bool ResultRecorded = false;
+    friend bool operator==(const TShuffleState&, const TShuffleState&) = default;
+};
 
 // The decoded pictures of a game, which only the window knows; kept by a replacement entry.
 struct TKeptPictures {
@@ -37,10 +45,14 @@ struct TKeptGame;
 
 struct THistoryEntry {
     TBoardChange Change;
-    // Shuffle: the board's cells before and after, rows outer; the phase before.
+    // Shuffle: the board's cells before and after, rows outer; the phase, the shuffle's state
+    // and the playing time before, and the shuffle's state after.
     std::vector<TMapCell> MapBefore;
     std::vector<TMapCell> MapAfter;
-    TGamePhase PhaseBefore = TGamePhase::Playing;
+    TGamePhase PhaseBefore = TGamePhase::Shuffled;
+    TShuffleState ShuffleBefore;
+    TShuffleState ShuffleAfter;
+    int64_t TimeBefore = 0;  // not kept in files: a shuffle undone there starts its time at 0
     // NewGame: the game replaced and the new game as it started.
     std::shared_ptr<TKeptGame> GameBefore;
     std::shared_ptr<TKeptGame> GameAfter;
@@ -113,9 +125,11 @@ inline constexpr size_t MaxHistoryBytes = size_t(3) << 20;
 struct TKeptGame {
     std::shared_ptr<const TKeptPictures> Pictures;  // none: decoded again from the file
     // The counters are the replacement entry's (Before for the game replaced, After for the new).
-    TGamePhase Phase = TGamePhase::Playing;
+    TGamePhase Phase = TGamePhase::Shuffled;
     int32_t UndoCount = 0;
-    std::string Title;  // the caption's path; empty for "Mosavel"
+    std::string Title;        // the caption's path; empty for "Mosavel"
+    std::string PictureHash;  // the identity of the picture as it was decoded
+    // The board, the settings, the shuffle's state and the playing time as the game was left.
     std::shared_ptr<const TGameRecord> Record;
 };
 

@@ -91,6 +91,23 @@ const std::vector<TOwnSection>& OwnSections()
              record.History.Read(list, record.ResultedColumns, record.ResultedRows);
          },
          [](const TGameRecord& record, TStoredTextList& list) { return record.History.Write(list); }},
+        {Key::ShuffleSection,
+         [](TGameRecord& record, TStoredTextList& list) {
+             record.Shuffle.reset();
+             if (!list.IniFile->HasSection(Key::ShuffleSection))
+                 return;
+             TShuffleState shuffle;
+             list.ReadBool(Key::ShuffleSection, Key::AllowedFlips, shuffle.AllowedFlips);
+             list.ReadBool(Key::ShuffleSection, Key::ResultRecorded, shuffle.ResultRecorded);
+             record.Shuffle = shuffle;
+         },
+         [](const TGameRecord& record, TStoredTextList& list) {
+             if (!record.Shuffle)
+                 return false;
+             list.WriteBool(Key::ShuffleSection, Key::AllowedFlips, record.Shuffle->AllowedFlips);
+             list.WriteBool(Key::ShuffleSection, Key::ResultRecorded, record.Shuffle->ResultRecorded);
+             return true;
+         }},
     };
     return sections;
 }
@@ -103,7 +120,8 @@ bool SameEntries(const TGameHistory& a, const TGameHistory& b)
         const THistoryEntry& x = a.Entries[k];
         const THistoryEntry& y = b.Entries[k];
         if (!(x.Change == y.Change) || x.MapBefore != y.MapBefore || x.MapAfter != y.MapAfter ||
-            (x.Change.Kind == TChangeKind::Shuffle && x.PhaseBefore != y.PhaseBefore))
+            (x.Change.Kind == TChangeKind::Shuffle &&
+             (x.PhaseBefore != y.PhaseBefore || x.ShuffleBefore != y.ShuffleBefore || x.ShuffleAfter != y.ShuffleAfter)))
             return false;
     }
     return true;
@@ -221,7 +239,8 @@ bool TGameRecord::SameGame(const TGameRecord& other) const
 {
     if (ColumnsCount != other.ColumnsCount || RowsCount != other.RowsCount || LightGrid != other.LightGrid ||
         PictureTitle != other.PictureTitle || ResultedColumns != other.ResultedColumns ||
-        ResultedRows != other.ResultedRows || MovesCount != other.MovesCount || WrongMoves != other.WrongMoves)
+        ResultedRows != other.ResultedRows || MovesCount != other.MovesCount || WrongMoves != other.WrongMoves ||
+        Shuffle != other.Shuffle)
         return false;
     for (int32_t c = 0; c < ResultedColumns && c < MaxMapColumns; ++c)
         for (int32_t r = 0; r < ResultedRows && r < MaxMapRows; ++r)
@@ -236,9 +255,9 @@ void TResumeRecord::Read(TStoredTextList& list)
     list.ReadText(Key::ResumeSection, Key::ResumeCaption, Limit::MaxPathLength, Caption, true);
     list.ReadText(Key::ResumeSection, Key::ResumeLastGameTitle, Limit::MaxPathLength, LastGameTitle, false);
     list.ReadBool(Key::ResumeSection, Key::ResumeModified, Modified);
-    std::string phase = Phase == TGamePhase::NewPicture ? "N" : "P";
+    std::string phase = Phase == TGamePhase::InOrder ? "N" : "P";
     list.ReadText(Key::ResumeSection, Key::ResumePhase, 1, phase, false);
-    Phase = phase == "N" ? TGamePhase::NewPicture : TGamePhase::Playing;
+    Phase = phase == "N" ? TGamePhase::InOrder : TGamePhase::Shuffled;
 }
 
 void TResumeRecord::Write(TStoredTextList& list)
@@ -251,7 +270,7 @@ void TResumeRecord::Write(TStoredTextList& list)
     section.WriteText(Key::ResumeCaption, Caption);
     section.WriteText(Key::ResumeLastGameTitle, LastGameTitle);
     section.WriteBool(Key::ResumeModified, Modified);
-    section.WriteText(Key::ResumePhase, Phase == TGamePhase::NewPicture ? "N" : "P");
+    section.WriteText(Key::ResumePhase, Phase == TGamePhase::InOrder ? "N" : "P");
 }
 
 void TOptionsRecord::Read(TStoredTextList& list)

@@ -15,6 +15,7 @@
 #include "core/store/StoredTextList.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ struct TGameRecord : TCommonSettings {
     int32_t PlayedMilliseconds = 0;
     // The game's own part of the undo history (its own section; none in older files).
     TGameHistory History;
+    // What the shuffle of a shuffled game allowed and whether its result was recorded (its own
+    // section); none for a game never shuffled, and for files of earlier versions.
+    std::optional<TShuffleState> Shuffle;
 
     // The OnLoad of a game file's list. Raises "The file holds no game." when the settings
     // section holds none of the game's eight keys.
@@ -63,7 +67,7 @@ struct TResumeRecord : TGameRecord {
     std::string Caption;        // the game file the caption names; empty for "Mosavel"
     std::string LastGameTitle;  // empty: the options file's stays
     bool Modified = false;
-    TGamePhase Phase = TGamePhase::Playing;
+    TGamePhase Phase = TGamePhase::Shuffled;  // InOrder or Shuffled
 
     void Read(TStoredTextList& list);
     void Write(TStoredTextList& list);

@@ -48,6 +48,13 @@ struct TPaneLayout {
 // than the control panel above it; the board pane takes the rest.
 TPaneLayout ComputePaneLayout(int32_t clientWidth, int32_t clientHeight, const TPaneControls& controls);
 
+// The grid counts chosen for the next picture, 5 to 30 each.
+struct TGridCounts {
+    int32_t Columns = 7;
+    int32_t Rows = 7;
+    friend bool operator==(const TGridCounts&, const TGridCounts&) = default;
+};
+
 struct TPieceSize {
     int32_t Width = 0;
     int32_t Height = 0;

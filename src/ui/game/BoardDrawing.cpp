@@ -37,11 +37,12 @@ void TMosavelForm::DrawPiece(int32_t pieceColumn, int32_t pieceRow, int32_t cell
 void TMosavelForm::DrawAllPieces()
 {
     // DrawPiece for every cell, rows outer, columns inner, handed to the image as one batch.
+    const TPieceMap& board = Game.Board();
     std::vector<TBitmapImage::TBlockCopy> pieces;
-    pieces.reserve(size_t(std::max(Board.ResultedColumns, 0)) * size_t(std::max(Board.ResultedRows, 0)));
-    for (int32_t r = 0; r < Board.ResultedRows; ++r)
-        for (int32_t c = 0; c < Board.ResultedColumns; ++c) {
-            const TMapCell& cell = Board.Map[c][r];
+    pieces.reserve(size_t(std::max(board.ResultedColumns, 0)) * size_t(std::max(board.ResultedRows, 0)));
+    for (int32_t r = 0; r < board.ResultedRows; ++r)
+        for (int32_t c = 0; c < board.ResultedColumns; ++c) {
+            const TMapCell& cell = board.Map[c][r];
             // A piece in its own cell always shows upright, whatever its flags hold.
             const bool home = cell.PieceColumn == c && cell.PieceRow == r;
             pieces.push_back({cell.PieceColumn * PieceWidth, cell.PieceRow * PieceHeight, c * PieceWidth,
@@ -52,7 +53,7 @@ void TMosavelForm::DrawAllPieces()
 
 QRgb TMosavelForm::FrameColor(int32_t column, int32_t row, bool highlight) const
 {
-    if (Board.IsPieceInPlace(column, row))
+    if (Game.Board().IsPieceInPlace(column, row))
         return InPlaceFrameColor.rgb();
     if (highlight)
         return HighlightFrameColor.rgb();
@@ -93,15 +94,30 @@ void TMosavelForm::DrawOriginalFrames(TBitmapImage* image, int32_t columns, int3
 
 void TMosavelForm::DrawCellFrames(int32_t column, int32_t row, bool highlight)
 {
-    if (Board.ResultedColumns <= 0 || Board.ResultedRows <= 0)
+    const TPieceMap& board = Game.Board();
+    if (board.ResultedColumns <= 0 || board.ResultedRows <= 0)
         return;  // no board yet
-    DrawCellFrame(OriginalPictureImage, OriginalPictureImage->width() / Board.ResultedColumns,
-                  OriginalPictureImage->height() / Board.ResultedRows, column, row, highlight);
+    DrawCellFrame(OriginalPictureImage, OriginalPictureImage->width() / board.ResultedColumns,
+                  OriginalPictureImage->height() / board.ResultedRows, column, row, highlight);
     DrawCellFrame(PuzzlePictureImage, PieceWidth, PieceHeight, column, row, highlight);
 }
 
 void TMosavelForm::DrawGrids()
 {
-    DrawFrames(PuzzlePictureImage, PieceWidth, PieceHeight, Board.ResultedColumns, Board.ResultedRows);
-    DrawOriginalFrames(OriginalPictureImage, Board.ResultedColumns, Board.ResultedRows);
+    const TPieceMap& board = Game.Board();
+    DrawFrames(PuzzlePictureImage, PieceWidth, PieceHeight, board.ResultedColumns, board.ResultedRows);
+    DrawOriginalFrames(OriginalPictureImage, board.ResultedColumns, board.ResultedRows);
+}
+
+void TMosavelForm::ShowWholePicture()
+{
+    // The whole picture, without its grid.
+    const TRect whole{0, 0, PuzzlePictureImage->width(), PuzzlePictureImage->height()};
+    PuzzlePictureImage->CopyRect(whole, *BackupPictureImage, whole);
+}
+
+bool TMosavelForm::ImagesVisible() const
+{
+    return PuzzlePictureImage && !PuzzlePictureImage->isHidden() && OriginalPictureImage &&
+           !OriginalPictureImage->isHidden();
 }

@@ -10,11 +10,14 @@
 #include "platform/Program.h"
 #include "platform/Shell.h"
 #include "ui/app/OpenerFailures.h"
-#include "ui/controls/TextLabel.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
+#include "ui/game/ResumeKeeper.h"
 #include "ui/help/HelpWindow.h"
+#include "ui/results/BestResultsKeeper.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -26,35 +29,13 @@
 #include <QVariant>
 
 namespace {
-// Sizing a label to its text lays the text out, which cost more than the rest of a move
-// together. A counter's new text is composed from glyphs laid out before, and sized at once;
-// any other label is sized once the event loop runs again, which is before it is painted
-// (repaints wait behind every other posted event), and several texts set in between cost one
-// sizing.
 void SetLabelText(QLabel* label, const std::string& text)
 {
-    QString shown = QString::fromStdString(text);
+    const QString shown = QString::fromStdString(text);
     if (shown == label->text())
         return;  // sized and painted already
-    if (auto* composed = dynamic_cast<TTextLabel*>(label)) {
-        if (composed->SetText(shown)) {
-            composed->adjustSize();
-            return;
-        }
-    } else {
-        label->setText(shown);
-    }
-    static const char* const SizePending = "MosavelSizePending";
-    if (label->property(SizePending).toBool())
-        return;
-    label->setProperty(SizePending, true);
-    QMetaObject::invokeMethod(
-        label,
-        [label] {
-            label->setProperty(SizePending, false);
-            label->adjustSize();
-        },
-        Qt::QueuedConnection);
+    label->setText(shown);
+    label->adjustSize();
 }
 
 // The picture's name with the game files' extension: "Lake.jpg" gives "Lake.mvg".
@@ -77,60 +58,56 @@ void TMosavelForm::SetTips(const std::string& text)
 
 void TMosavelForm::ShowMovesCount()
 {
-    SetLabelText(MovesCountLabel, MovesCountText(Board.MovesCount));
-    const int32_t remaining = Board.GetRemainingCount();
+    const TPieceMap& board = Game.Board();
+    SetLabelText(MovesCountLabel, MovesCountText(board.MovesCount));
+    const int32_t remaining = board.GetRemainingCount();
+    const QString before = RemainingCountLabel->text();
     SetLabelText(RemainingCountLabel, RemainingCountText(remaining));
     if (remaining == 0)
         SetTips(StartTip);
-    AfterCountersShown(remaining);
+    // A screen reader hears the remaining count whenever it changes.
+    if (RemainingCountLabel->text() != before) {
+        QAccessibleEvent announcement(RemainingCountLabel, QAccessible::Alert);
+        QAccessible::updateAccessibility(&announcement);
+    }
 }
 
 void TMosavelForm::ShowWrongMoves()
 {
-    SetLabelText(WrongMovesLabel, WrongMovesText(Board.WrongMoves));
+    SetLabelText(WrongMovesLabel, WrongMovesText(Game.Board().WrongMoves));
 }
 
 void TMosavelForm::ShowUndoCount()
 {
-    SetLabelText(UndoCountLabel, UndoCountText(History.UndoCount));
-}
-
-void TMosavelForm::ClearCounterTexts()
-{
-    MovesCountLabel->clear();
-    RemainingCountLabel->clear();
-    FollowMoves(-1);  // a new game: its time starts afresh, no banner
+    SetLabelText(UndoCountLabel, UndoCountText(Game.UndoCount()));
 }
 
 void TMosavelForm::SetTitle(const std::string& text)
 {
-    CaptionPath = text;
     setWindowTitle(QString::fromStdString(CaptionText(text)));
 }
 
 void TMosavelForm::QuerySaveGame()
 {
-    if (Board.Modified && QueryDialog(SaveModifiedGameQuestion))
+    if (Game.Board().Modified && QueryDialog(SaveModifiedGameQuestion))
         SaveGameMenu->trigger();
 }
 
 void TMosavelForm::LoadGameFromPicture(const std::string& fileName)
 {
+    LoadGameFromPicture(fileName, nullptr);
+}
+
+void TMosavelForm::LoadGameFromPicture(const std::string& fileName, TPictureLoadResult* decoded)
+{
     ReportAtTop("TMosavelForm::LoadGameFromPicture", "Failed to load game.", [&] {
         // Another kind of file, a game picked in the picture dialog say, is passed over.
         if (!MatchesSpec(fileName, GetPictureExtensions()))
             return;
-        LoadPicture(fileName, true);
+        LoadPicture(fileName, true, decoded);
         const std::string gameName = GameNameFor(fileName);
         LoadGameDialog->FileName = IncludeBackslash(GetParentPath(LoadGameDialog->FileName)) + gameName;
         SaveGameDialog->FileName = IncludeBackslash(GetParentPath(SaveGameDialog->FileName)) + gameName;
-        DrawGrids();
-        SetTips(RandomizeTip);
-        Board.WrongMoves = 0;
-        WrongMovesLabel->clear();
-        UndoCountLabel->clear();
-        Phase = TGamePhase::NewPicture;
-        RecordNewGame(std::move(ReplacedGame), ReplacedCounters);
     });
 }
 
@@ -197,36 +174,12 @@ void TMosavelForm::HideMeuClick()
     showMinimized();
 }
 
-bool TMosavelForm::ImagesVisible() const
-{
-    return PuzzlePictureImage && !PuzzlePictureImage->isHidden() && OriginalPictureImage &&
-           !OriginalPictureImage->isHidden();
-}
-
 void TMosavelForm::RandomizeMenuClick()
 {
-    if (!PuzzlePictureImage || PuzzlePictureImage->isHidden())
+    if (!PuzzlePictureImage || PuzzlePictureImage->isHidden() || !Game.HasPicture())
         return;  // no picture and no game loaded
-    THistoryEntry shuffle;
-    shuffle.Change.Kind = TChangeKind::Shuffle;
-    shuffle.Change.Before = Board.Counters();
-    shuffle.PhaseBefore = Phase;
-    shuffle.MapBefore = Board.BoardCells();
-    Board.ResetCounters();
-    Board.RandomizeMap(AllowFlipCheckBox->isChecked(), ProgramRandom());
-    DrawAllPieces();
-    DrawGrids();
-    SetTips(PlayTip);
-    Board.MovesCount = 0;
-    ShowMovesCount();
-    Board.WrongMoves = 0;
-    ShowWrongMoves();
-    Phase = TGamePhase::Playing;
-    shuffle.Change.After = Board.Counters();
-    shuffle.MapAfter = Board.BoardCells();
-    History.Record(std::move(shuffle));
-    ShowUndoCount();
-    HistoryChanged();
+    // The check box is read now: the shuffle's choice is the game's, whatever it shows later.
+    Game.Randomize(AllowFlipCheckBox->isChecked(), ProgramRandom());
 }
 
 void TMosavelForm::GameWallpapersMenuClick()
@@ -243,15 +196,40 @@ void TMosavelForm::HelpMenuClick()
 
 void TMosavelForm::LightGridCheckBoxClick()
 {
+    Game.SetLightGrid(LightGridCheckBox->isChecked());
     if (ImagesVisible())
         DrawGrids();
+}
+
+void TMosavelForm::UndoMenuClick()
+{
+    ReportAtTop("TMosavelForm::UndoMenuClick", "Failed to undo.", [&] {
+        if (!Game.CanUndo() || !ImagesVisible())
+            return;
+        // The pictures of a game that comes back are made first: one that is gone changes nothing.
+        Game.Undo(PicturesFor(Game.GameComingWithUndo()));
+    });
+}
+
+void TMosavelForm::RedoMenuClick()
+{
+    ReportAtTop("TMosavelForm::RedoMenuClick", "Failed to redo.", [&] {
+        if (!Game.CanRedo() || !ImagesVisible())
+            return;
+        Game.Redo(PicturesFor(Game.GameComingWithRedo()));
+    });
+}
+
+void TMosavelForm::BestResultsMenuClick()
+{
+    BestResults->ShowWindow();
 }
 
 void TMosavelForm::FormCloseQuery()
 {
     QuerySaveGame();
     SaveOptions();
-    WriteResume();  // whatever the answer, the game can be resumed
+    Resume->WriteNow();  // whatever the answer, the game can be resumed
 }
 
 void TMosavelForm::closeEvent(QCloseEvent* event)

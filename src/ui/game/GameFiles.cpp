@@ -10,6 +10,7 @@
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/input/GetIntFromComboBox.h"
+#include "ui/game/ResumeKeeper.h"
 #include "ui/picture/PictureFile.h"
 
 #include <QCheckBox>
@@ -57,16 +58,6 @@ TGameRecord TMosavelForm::GameRecordDefaults() const
     return record;
 }
 
-TGameRecord TMosavelForm::GameRecordOfWindow() const
-{
-    TGameRecord record;
-    record.TakeFrom(Board);
-    record.LightGrid = LightGridCheckBox->isChecked();
-    record.PictureTitle = PictureTitle;
-    record.PlayedMilliseconds = PlayedMillisecondsToSave();
-    return record;
-}
-
 void TMosavelForm::ReadOptions(TStoredTextList& list)
 {
     TOptionsRecord options;
@@ -76,31 +67,31 @@ void TMosavelForm::ReadOptions(TStoredTextList& list)
     options.LastGameTitle = LastGameTitle;
     options.Read(list);
 
-    Board.ColumnsCount = options.ColumnsCount;
-    ColumnsCountComboBox->setCurrentText(QString::number(Board.ColumnsCount));
-    Board.RowsCount = options.RowsCount;
-    RowsCountComboBox->setCurrentText(QString::number(Board.RowsCount));
+    Game.SetChosenCounts(options.ColumnsCount, options.RowsCount);
+    ColumnsCountComboBox->setCurrentText(QString::number(options.ColumnsCount));
+    RowsCountComboBox->setCurrentText(QString::number(options.RowsCount));
     SetCheckBoxAsClicked(LightGridCheckBox, options.LightGrid);
     PictureTitle = options.PictureTitle;
     SetCheckBoxAsClicked(AllowFlipCheckBox, options.AllowFlip);
     LastGameTitle = options.LastGameTitle;
     LoadGameDialog->FileName = LastGameTitle;
     SaveGameDialog->FileName = LastGameTitle;
-    ResumeEnabled = options.ResumeGames;
+    Resume->Enabled = options.ResumeGames;
 }
 
 void TMosavelForm::WriteOptions(TStoredTextList& list)
 {
     // The counts now chosen, not those the board was built with.
-    ReadGridCounts();
+    const TGridCounts counts = ReadGridCounts();
+    Game.SetChosenCounts(counts.Columns, counts.Rows);
     TOptionsRecord options;
-    options.ColumnsCount = Board.ColumnsCount;
-    options.RowsCount = Board.RowsCount;
+    options.ColumnsCount = counts.Columns;
+    options.RowsCount = counts.Rows;
     options.LightGrid = LightGridCheckBox->isChecked();
     options.PictureTitle = PictureTitle;
     options.AllowFlip = AllowFlipCheckBox->isChecked();
     options.LastGameTitle = LastGameTitle;
-    options.ResumeGames = ResumeEnabled;
+    options.ResumeGames = Resume->Enabled;
     options.Write(list);
 }
 
@@ -111,18 +102,9 @@ void TMosavelForm::ReadGame(TStoredTextList& list)
 
 void TMosavelForm::WriteGame(TStoredTextList& list)
 {
-    TGameRecord record = GameRecordOfWindow();
-    record.History = History.OwnPart();
+    TGameRecord record = Game.Record();
+    record.LightGrid = LightGridCheckBox->isChecked();
     record.Write(list);
-}
-
-std::unique_ptr<TStoredTextList> TMosavelForm::NewGameList()
-{
-    // Every use names its file; the list starts on the directory alone.
-    auto list = std::make_unique<TStoredTextList>(GetGameFilesDirectory());
-    list->OnLoad = TStoredTextListEvent(this, &TMosavelForm::ReadGame);
-    list->OnSave = TStoredTextListEvent(this, &TMosavelForm::WriteGame);
-    return list;
 }
 
 std::string TMosavelForm::OptionsFilePath()
@@ -172,89 +154,47 @@ void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
         GameList->Modified = previousModified;
     };
     LoadingGame = GameRecordDefaults();
-    std::optional<TBoardPictures> pictures;
     try {
         // A file the list cannot read has been reported by the list.
         if (!GameList->Load(fileName)) {
             restoreList();
             return;
         }
-        // A game needs its picture: without one the board would show the file's map cut
-        // from the previous picture.
-        const std::string& picture = LoadingGame.PictureTitle;
-        if (!MatchesSpec(picture, GetPictureExtensions()))
-            Raise("TMosavelForm::LoadGameFrom", PictureFailure::UnknownFormat, picture);
-        pictures = DecodeGamePictures(picture, LoadingGame.ColumnsCount, LoadingGame.RowsCount,
-                                      LoadingGame.ResultedColumns, LoadingGame.ResultedRows);
+        ShowGameRecord("TMosavelForm::LoadGameFrom", std::move(LoadingGame), TGamePhase::Shuffled, std::nullopt,
+                       fileName, true);
     } catch (...) {
         restoreList();
         throw;
     }
 
-    // Apply: nothing below fails. Modified keeps its value: only a save that was written
-    // clears it.
-    CancelPictureLoad();  // the game replaces a picture still loading in the background
-    ApplyGameRecord(LoadingGame, *pictures, fileName, TGamePhase::Playing);
     LastGameTitle = fileName;
     SaveGameDialog->FileName = LastGameTitle;
 }
 
-void TMosavelForm::ApplyGameRecord(TGameRecord& record, const TBoardPictures& pictures, const std::string& caption,
-                                   TGamePhase phase)
+void TMosavelForm::ShowGameRecord(std::string_view context, TGameRecord record, TGamePhase phase,
+                                  std::optional<bool> modified, const std::string& title, bool wholeLoad)
 {
-    std::shared_ptr<TKeptGame> replaced = HasGame() ? KeepShownGame() : nullptr;
-    const TCounters replacedCounters = Board.Counters();
-    ColumnsCountComboBox->setCurrentText(QString::number(record.ColumnsCount));
-    RowsCountComboBox->setCurrentText(QString::number(record.RowsCount));
-    LightGridCheckBox->setChecked(record.LightGrid);  // the frames are drawn below
+    // A game needs its picture: without one the board would show the file's map cut from the
+    // previous picture.
+    if (!MatchesSpec(record.PictureTitle, GetPictureExtensions()))
+        Raise(context, PictureFailure::UnknownFormat, record.PictureTitle);
+    const TBoardPictures pictures = DecodeGamePictures(record.PictureTitle, record.ColumnsCount, record.RowsCount,
+                                                       record.ResultedColumns, record.ResultedRows);
+    // Nothing below fails.
+    CancelPictureLoad();  // the game replaces a picture still loading in the background
     record.ResultedColumns = pictures.Columns;
     record.ResultedRows = pictures.Rows;
-    record.ApplyTo(Board);
-    PlayTimeToResume = record.PlayedMilliseconds;
-    ShowPictures(record.PictureTitle, pictures);
-    DrawAllPieces();
-    DrawGrids();
-    SetTitle(caption);
-
-    // The file's own history follows the replacement, which starts the game where that
-    // history starts: the loaded game with every change of the file undone.
-    TGameHistory loaded = std::move(record.History);
-    TPieceMap start = Board;
-    start.SetView(nullptr);
-    TGamePhase startPhase = phase;
-    for (size_t k = loaded.Position; k-- > 0;) {
-        const THistoryEntry& entry = loaded.Entries[k];
-        if (entry.Change.Kind == TChangeKind::Shuffle) {
-            start.SetBoardCells(entry.MapBefore);
-            start.SetCounters(entry.Change.Before);
-            startPhase = entry.PhaseBefore;
-        } else {
-            start.UndoChange(entry.Change);
-            startPhase = TGamePhase::Playing;
-        }
-    }
-    const TPieceMap loadedBoard = Board;
-    Board.SetCounters(start.Counters());
-    Board.Map = start.Map;
-    Phase = startPhase;
-    RecordNewGame(std::move(replaced), replacedCounters);
-    Board.Map = loadedBoard.Map;
-    Board.SetCounters(loadedBoard.Counters());
-    Phase = phase;
-    const bool replacing = History.CanUndo() && History.Entries[History.Position - 1].Change.Kind == TChangeKind::NewGame &&
-                           History.Position == History.Entries.size();
-    const size_t loadedPosition = loaded.Position;
-    History.AppendPart(std::move(loaded));
-    if (replacing) {
-        const size_t newGame = History.Position - loadedPosition - 1;
-        THistoryEntry& entry = History.Entries[newGame];
-        entry.GameLoaded = KeepShownGame();
-        entry.LoadedTo = History.Position;
-        entry.LoadedCounters = Board.Counters();
-        History.WholeLoad = newGame;
-    }
-    ShowPhaseTexts();
-    HistoryChanged();
+    TGameStart start;
+    // A file of an earlier version does not say what its shuffle allowed: the check box does.
+    start.AllowedFlipsIfUnknown = AllowFlipCheckBox->isChecked();
+    start.Record = std::move(record);
+    start.Phase = phase;
+    start.Modified = modified;
+    start.Title = title;
+    start.PictureHash = pictures.PictureHash;
+    start.Pictures = KeepPictures(pictures);
+    start.WholeLoad = wholeLoad;
+    Game.LoadGame(std::move(start));
 }
 
 void TMosavelForm::SaveGameTo(const std::string& fileName)
@@ -263,7 +203,5 @@ void TMosavelForm::SaveGameTo(const std::string& fileName)
     if (!GameList->Save(fileName, true))
         return;
     LastGameTitle = fileName;
-    Board.Modified = false;
-    History.MarkSaved();
-    ScheduleResume();
+    Game.MarkSaved();
 }

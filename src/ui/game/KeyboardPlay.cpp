@@ -1,15 +1,11 @@
-// Keyboard play on the board and the window's accessible names. The keys are window shortcuts,
-// as the menu's plain keys are, so they act whichever control has the focus; they are enabled
-// only while a picture is on show, so that without one the arrows still reach the controls.
-// Every move goes through the same handlers as the pointer's, with the same rules and counters.
-#include "ui/game/TMosavelForm.h"
+#include "ui/game/KeyboardPlay.h"
 
 #include "ui/game/GameTexts.h"
+#include "ui/game/TMosavelForm.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QChildEvent>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -20,16 +16,23 @@ namespace {
 const QColor CursorColor(255, 0, 255);
 constexpr int CursorWidth = 3;
 
+constexpr const char* KeyboardPlayProperty = "MosavelKeyboardPlay";
+
 class TCellCursor : public QWidget {
 public:
-    TCellCursor(TMosavelForm& form, QWidget* parent)
-        : QWidget(parent), Form(form)
+    TCellCursor(const TMosavelForm& form, const TKeyboardPlay& play, QWidget* parent)
+        : QWidget(parent)
+        , Form(form)
+        , Play(play)
     {
         setObjectName("CellCursor");
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
         hide();
+        // Over the whole group box, whatever size it takes.
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
     }
 
     // The cursor's cell (and the carried piece's) in this widget's coordinates.
@@ -41,18 +44,26 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         if (!Form.PuzzlePictureImage || Form.PieceWidth <= 0 || Form.PieceHeight <= 0)
             return;
         QPainter painter(this);
-        if (Form.CarryingPiece) {
+        if (Play.CarryingPiece) {
             // The carried piece keeps a dashed mark until it is dropped.
             QPen dashed(CursorColor, 2, Qt::DashLine);
             painter.setPen(dashed);
-            painter.drawRect(CellRect(Form.Board.DragColumn, Form.Board.DragRow).adjusted(2, 2, -3, -3));
+            const TPieceMap& board = Form.Game.Board();
+            painter.drawRect(CellRect(board.DragColumn, board.DragRow).adjusted(2, 2, -3, -3));
         }
-        const QRect cell = CellRect(Form.CursorColumn, Form.CursorRow);
+        const QRect cell = CellRect(Play.CursorColumn, Play.CursorRow);
         painter.setPen(QPen(Qt::black, 1));
         painter.drawRect(cell.adjusted(-1, -1, 0, 0));
         painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), CursorWidth), CursorColor);
@@ -64,25 +75,30 @@ protected:
     }
 
 private:
-    TMosavelForm& Form;
+    const TMosavelForm& Form;
+    const TKeyboardPlay& Play;
 };
-
-constexpr const char* KeyboardPlayProperty = "MosavelKeyboardPlay";
 
 struct TPlayKey {
     const char* name;
     QKeySequence sequence;
 };
+
+void NameImages(TMosavelForm& form)
+{
+    form.PuzzlePictureImage->setAccessibleName("Board");
+    form.PuzzlePictureImage->setAccessibleDescription(
+        "The pieces of the puzzle; a piece in its own cell has a yellow frame.");
+    form.OriginalPictureImage->setAccessibleName("Original picture");
+    form.OriginalPictureImage->setAccessibleDescription("The whole picture in order.");
+}
 }  // namespace
 
-void TMosavelForm::SetUpKeyboardPlay()
+TKeyboardPlay::TKeyboardPlay(TMosavelForm& form)
+    : QObject(&form)
+    , Form(form)
 {
-    CellCursor = new TCellCursor(*this, PuzzlePictureGroupBox);
-    CellCursor->setGeometry(PuzzlePictureGroupBox->rect());
-    PuzzlePictureGroupBox->installEventFilter(this);
-    OriginalPictureGroupBox->installEventFilter(this);
-    PuzzlePictureImage->installEventFilter(this);
-    OriginalPictureImage->installEventFilter(this);
+    CellCursor = new TCellCursor(Form, *this, Form.PuzzlePictureGroupBox);
     const TPlayKey keys[] = {
         {"CursorLeftAction", Qt::Key_Left},   {"CursorRightAction", Qt::Key_Right},
         {"CursorUpAction", Qt::Key_Up},       {"CursorDownAction", Qt::Key_Down},
@@ -91,128 +107,107 @@ void TMosavelForm::SetUpKeyboardPlay()
         {"MarkCellAction", Qt::Key_M},        {"DropNothingAction", Qt::Key_Escape},
     };
     for (const TPlayKey& key : keys) {
-        auto* action = new QAction(this);
+        auto* action = new QAction(&Form);
         action->setObjectName(key.name);
         action->setShortcut(key.sequence);
         action->setEnabled(false);
         action->setProperty(KeyboardPlayProperty, true);
         const int code = key.sequence[0].key();
-        connect(action, &QAction::triggered, this, [this, code] { KeyboardPlayKey(code); });
-        addAction(action);
+        connect(action, &QAction::triggered, this, [this, code] { Key(code); });
+        Form.addAction(action);
     }
 
-    // F1: the help topic of the game window, as the Help menu shows it.
-    auto* help = new QAction(this);
-    help->setObjectName("HelpKeyAction");
-    help->setShortcut(Qt::Key_F1);
-    connect(help, &QAction::triggered, this, [this] { HelpMenuClick(); });
-    addAction(help);
-
-    PuzzlePictureGroupBox->setAccessibleName("Board");
-    PuzzlePictureGroupBox->setAccessibleDescription(
+    Form.PuzzlePictureGroupBox->setAccessibleName("Board");
+    Form.PuzzlePictureGroupBox->setAccessibleDescription(
         "The puzzle. Arrow keys move the cell cursor, Enter picks up and drops a piece, H and V mirror it, "
         "M marks the cell.");
-    OriginalPictureGroupBox->setAccessibleName("Original picture");
-    OriginalPictureGroupBox->setAccessibleDescription("The whole picture in order, the model to copy.");
-    NameImageForAccessibility(PuzzlePictureImage);
-    NameImageForAccessibility(OriginalPictureImage);
+    Form.OriginalPictureGroupBox->setAccessibleName("Original picture");
+    Form.OriginalPictureGroupBox->setAccessibleDescription("The whole picture in order, the model to copy.");
+    NameImages(Form);
     const std::pair<QLabel*, const char*> labels[] = {
-        {TipsLabel, "Tip"},
-        {MovesCountLabel, "Moves"},
-        {WrongMovesLabel, "Wrong moves"},
-        {RemainingCountLabel, "Pieces remaining"},
-        {PositionLabel, "Cell under the pointer or the cursor"},
+        {Form.TipsLabel, "Tip"},
+        {Form.MovesCountLabel, "Moves"},
+        {Form.WrongMovesLabel, "Wrong moves"},
+        {Form.RemainingCountLabel, "Pieces remaining"},
+        {Form.PositionLabel, "Cell under the pointer or the cursor"},
     };
     // A label's accessible name is its text, which a screen reader reads; the role goes beside it.
     for (const auto& [label, name] : labels)
         label->setAccessibleDescription(name);
+
+    connect(&Form, &TMosavelForm::PicturesReplaced, this, [this] { PicturesReplaced(); });
+    Form.Game.AddObserver(this);
 }
 
-void TMosavelForm::NameImageForAccessibility(TBitmapImage* image)
+TKeyboardPlay::~TKeyboardPlay()
 {
-    if (image == PuzzlePictureImage) {
-        image->setAccessibleName("Board");
-        image->setAccessibleDescription("The pieces of the puzzle; a piece in its own cell has a yellow frame.");
-    } else if (image == OriginalPictureImage) {
-        image->setAccessibleName("Original picture");
-        image->setAccessibleDescription("The whole picture in order.");
-    }
+    Form.Game.RemoveObserver(this);
 }
 
-bool TMosavelForm::KeyboardPlayEvent(QObject* watched, QEvent* event)
+void TKeyboardPlay::PicturesReplaced()
 {
-    if (!CellCursor)
-        return false;  // not set up yet
-    // Every picture load makes new images: they are named, and the cursor stays above them.
-    if (watched == PuzzlePictureGroupBox || watched == OriginalPictureGroupBox) {
-        if (watched == PuzzlePictureGroupBox && event->type() == QEvent::Resize)
-            CellCursor->setGeometry(PuzzlePictureGroupBox->rect());
-        if (event->type() == QEvent::ChildAdded) {
-            QObject* child = static_cast<QChildEvent*>(event)->child();
-            if (child != CellCursor && child->isWidgetType())
-                child->installEventFilter(this);
-            // Once the load has put the new image in its place: named, and the cursor above it.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    NameImageForAccessibility(PuzzlePictureImage);
-                    NameImageForAccessibility(OriginalPictureImage);
-                    CellCursor->raise();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-    if ((watched == PuzzlePictureImage || watched == OriginalPictureImage) &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-        NameImageForAccessibility(static_cast<TBitmapImage*>(watched));
-        const bool playing = ImagesVisible();
-        for (QAction* action : actions())
-            if (action->property(KeyboardPlayProperty).toBool())
-                action->setEnabled(playing);
-        if (!playing) {
-            CarryingPiece = false;
+    NameImages(Form);
+    StopCarrying();
+    CellCursor->hide();
+    CellCursor->raise();
+    const bool playing = Form.ImagesVisible();
+    for (QAction* action : Form.actions())
+        if (action->property(KeyboardPlayProperty).toBool())
+            action->setEnabled(playing);
+}
+
+void TKeyboardPlay::StopCarrying()
+{
+    CarryingPiece = false;
+    CellCursor->update();
+}
+
+void TKeyboardPlay::GameChanged(const TGame& game, const TGameChange& change)
+{
+    // Nothing is carried across another game, and a solved board takes no more moves.
+    if (change.Has(TGameChange::Game) || (change.Has(TGameChange::Phase) && game.Phase() == TGamePhase::Solved)) {
+        StopCarrying();
+        if (game.Phase() == TGamePhase::Solved)
             CellCursor->hide();
-        }
-        return false;
     }
-    return false;
 }
 
-void TMosavelForm::KeyboardPlayKey(int key)
+void TKeyboardPlay::Key(int key)
 {
-    if (!ImagesVisible() || Board.ResultedColumns < 1 || Board.ResultedRows < 1 || PieceWidth < 1 || PieceHeight < 1)
+    TGame& game = Form.Game;
+    const TPieceMap& board = game.Board();
+    if (!Form.ImagesVisible() || board.ResultedColumns < 1 || board.ResultedRows < 1 || Form.PieceWidth < 1 ||
+        Form.PieceHeight < 1)
         return;
-    PlayClock.Input(ClockNow());
-    CursorColumn = std::clamp(CursorColumn, 0, Board.ResultedColumns - 1);
-    CursorRow = std::clamp(CursorRow, 0, Board.ResultedRows - 1);
-    const int32_t x = CursorColumn * PieceWidth + PieceWidth / 2;
-    const int32_t y = CursorRow * PieceHeight + PieceHeight / 2;
+    game.Input();
+    CursorColumn = std::clamp(CursorColumn, 0, board.ResultedColumns - 1);
+    CursorRow = std::clamp(CursorRow, 0, board.ResultedRows - 1);
+    const int32_t x = CursorColumn * Form.PieceWidth + Form.PieceWidth / 2;
+    const int32_t y = CursorRow * Form.PieceHeight + Form.PieceHeight / 2;
     switch (key) {
     case Qt::Key_Left:
         CursorColumn = std::max(CursorColumn - 1, 0);
         break;
     case Qt::Key_Right:
-        CursorColumn = std::min(CursorColumn + 1, Board.ResultedColumns - 1);
+        CursorColumn = std::min(CursorColumn + 1, board.ResultedColumns - 1);
         break;
     case Qt::Key_Up:
         CursorRow = std::max(CursorRow - 1, 0);
         break;
     case Qt::Key_Down:
-        CursorRow = std::min(CursorRow + 1, Board.ResultedRows - 1);
+        CursorRow = std::min(CursorRow + 1, board.ResultedRows - 1);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!CarryingPiece) {
             // As a left press: the drag cell is set, a piece in place stays where it is.
-            Board.DragColumn = CursorColumn;
-            Board.DragRow = CursorRow;
-            CarryingPiece = !Board.IsPieceInPlace(CursorColumn, CursorRow);
-        } else if (CursorColumn == Board.DragColumn && CursorRow == Board.DragRow) {
+            game.SetDragCell(CursorColumn, CursorRow);
+            CarryingPiece = !board.IsPieceInPlace(CursorColumn, CursorRow);
+        } else if (CursorColumn == board.DragColumn && CursorRow == board.DragRow) {
             CarryingPiece = false;  // put back where it was
-        } else if (Board.AcceptsDropOn(CursorColumn, CursorRow)) {
+        } else if (game.AcceptsDropOn(CursorColumn, CursorRow)) {
             CarryingPiece = false;
-            PuzzlePictureImageDragDrop(nullptr, x, y);
+            Form.PuzzlePictureImageDragDrop(nullptr, x, y);
         } else {
             QApplication::beep();  // a cell in place takes no piece
         }
@@ -220,18 +215,16 @@ void TMosavelForm::KeyboardPlayKey(int key)
     case Qt::Key_H:
     case Qt::Key_V: {
         // As Ctrl and Shift clicks; a carried piece stays carried.
-        const int32_t dragColumn = Board.DragColumn, dragRow = Board.DragRow;
-        PuzzlePictureImageMouseDown(TMouseButton::mbLeft,
-                                    {TShiftKey::ssLeft, key == Qt::Key_H ? TShiftKey::ssCtrl : TShiftKey::ssShift},
-                                    x, y);
-        if (CarryingPiece) {
-            Board.DragColumn = dragColumn;
-            Board.DragRow = dragRow;
-        }
+        const int32_t dragColumn = board.DragColumn, dragRow = board.DragRow;
+        Form.PuzzlePictureImageMouseDown(TMouseButton::mbLeft,
+                                         {TShiftKey::ssLeft, key == Qt::Key_H ? TShiftKey::ssCtrl : TShiftKey::ssShift},
+                                         x, y);
+        if (CarryingPiece)
+            game.SetDragCell(dragColumn, dragRow);
         break;
     }
     case Qt::Key_M:
-        PuzzlePictureImageMouseDown(TMouseButton::mbRight, {TShiftKey::ssRight}, x, y);
+        Form.PuzzlePictureImageMouseDown(TMouseButton::mbRight, {TShiftKey::ssRight}, x, y);
         break;
     case Qt::Key_Escape:
         CarryingPiece = false;
@@ -239,21 +232,11 @@ void TMosavelForm::KeyboardPlayKey(int key)
     default:
         return;
     }
-    PositionLabel->setText(QString::fromStdString(PositionText(CursorColumn, CursorRow)));
-    PositionLabel->adjustSize();
+    Form.PositionLabel->setText(QString::fromStdString(PositionText(CursorColumn, CursorRow)));
+    Form.PositionLabel->adjustSize();
+    if (game.Phase() == TGamePhase::Solved)
+        return;  // the solved moment shows the whole picture, without a cursor
     CellCursor->show();
     CellCursor->raise();
     CellCursor->update();
-}
-
-void TMosavelForm::AfterCountersShown(int32_t remaining)
-{
-    // A screen reader hears the remaining count whenever it changes.
-    const QString text = RemainingCountLabel->text();
-    if (text != AnnouncedRemaining) {
-        AnnouncedRemaining = text;
-        QAccessibleEvent announcement(RemainingCountLabel, QAccessible::Alert);
-        QAccessible::updateAccessibility(&announcement);
-    }
-    FollowMoves(remaining);
 }

@@ -1,6 +1,6 @@
 // A picture becomes the three images: the board cut to whole pieces, its backup in order, and
-// the original picture with the same grid. The picture is decoded first and the window
-// changed after, so a load that fails leaves the game on screen as it was.
+// the original picture with the same grid. The picture is decoded first and the game changed
+// after, so a load that fails leaves the game on screen as it was.
 #include "ui/game/TMosavelForm.h"
 
 #include "core/error/Protocol.h"
@@ -8,41 +8,12 @@
 #include "core/path/MatchesSpec.h"
 #include "platform/Files.h"
 #include "ui/game/GameTexts.h"
-#include "ui/input/GetIntFromComboBox.h"
-#include "ui/picture/PictureLoadSession.h"
 #include "ui/picture/PictureLoadWorker.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTimer>
-
-namespace {
-// The window's background picture load, made at its first use, a child of the window.
-class TBackgroundPictureLoad : public QObject {
-public:
-    static constexpr const char* Name = "BackgroundPictureLoad";
-
-    explicit TBackgroundPictureLoad(TMosavelForm* form)
-        : QObject(form)
-        , Worker([form](TDecodedPicture picture) {
-            // The window's own load, with the decode already made.
-            const std::string fileName = picture.FileName.toStdString();
-            TPictureLoadSession decoded;
-            decoded.Provide(std::move(picture));
-            form->LoadGameFromPicture(fileName);
-        })
-    {
-        setObjectName(Name);
-    }
-
-    static TBackgroundPictureLoad* Of(const TMosavelForm* form)
-    {
-        return static_cast<TBackgroundPictureLoad*>(form->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly));
-    }
-
-    TPictureLoadWorker Worker;
-};
-}  // namespace
 
 TBitmapImage* TMosavelForm::NewImage(QWidget* parent, const char* name, QRect bounds)
 {
@@ -53,49 +24,9 @@ TBitmapImage* TMosavelForm::NewImage(QWidget* parent, const char* name, QRect bo
     return image;
 }
 
-void TMosavelForm::LoadGameFromPictureInBackground(const std::string& fileName)
+TBoardPictureTarget TMosavelForm::PictureTarget(int32_t columnsCount, int32_t rowsCount, int32_t storedColumns,
+                                                int32_t storedRows) const
 {
-    // Another kind of file is passed over, as LoadGameFromPicture would; a missing one is
-    // reported by it, with the other failures, once the worker has looked.
-    if (!MatchesSpec(fileName, GetPictureExtensions()))
-        return;
-    TBackgroundPictureLoad* load = TBackgroundPictureLoad::Of(this);
-    if (!load)
-        load = new TBackgroundPictureLoad(this);
-    // The board's fit as LoadPicture will make it, read now; nothing of the game changes yet.
-    const TPieceSize piece = ::ComputePieceSize(
-        PuzzlePictureGroupBox->width(), PuzzlePictureGroupBox->height(), PuzzlePictureImage->y(),
-        GetIntFromComboBox(ColumnsCountComboBox, 5, 30, DefaultGridCount),
-        GetIntFromComboBox(RowsCountComboBox, 5, 30, DefaultGridCount));
-    TPictureLoadRequest request;
-    request.FileName = QString::fromStdString(fileName);
-    request.MaxWidth = PuzzlePictureGroupBox->width() - 10;
-    request.MaxHeight = PuzzlePictureGroupBox->height() - PuzzlePictureImage->y() - 5;
-    request.PieceWidth = piece.Width;
-    request.PieceHeight = piece.Height;
-    request.MaxColumns = MaxMapColumns;
-    request.MaxRows = MaxMapRows;
-    request.DeviceScale = PuzzlePictureImage->DeviceScale();
-    load->Worker.Start(std::move(request));
-}
-
-bool TMosavelForm::LoadingPicture() const
-{
-    const TBackgroundPictureLoad* load = TBackgroundPictureLoad::Of(this);
-    return load && load->Worker.Busy();
-}
-
-void TMosavelForm::CancelPictureLoad()
-{
-    if (TBackgroundPictureLoad* load = TBackgroundPictureLoad::Of(this))
-        load->Worker.Cancel();
-}
-
-TBoardPictures TMosavelForm::DecodeGamePictures(const std::string& fileName, int32_t columnsCount,
-                                                int32_t rowsCount, int32_t storedColumns, int32_t storedRows) const
-{
-    if (!PathExists(fileName))
-        Raise("TMosavelForm::LoadPicture", "There is no such file.");
     const TPieceSize piece = ::ComputePieceSize(PuzzlePictureGroupBox->width(), PuzzlePictureGroupBox->height(),
                                                 PuzzlePictureImage->y(), columnsCount, rowsCount);
     TBoardPictureTarget target;
@@ -110,22 +41,78 @@ TBoardPictures TMosavelForm::DecodeGamePictures(const std::string& fileName, int
     target.OriginalMaxWidth = OriginalPictureGroupBox->width() - 10;
     target.OriginalMaxHeight = OriginalPictureGroupBox->height() - OriginalPictureImage->y() - 5;
     target.DeviceScale = PuzzlePictureImage->DeviceScale();
-    return DecodeBoardPictures(fileName, target);
+    return target;
 }
 
-void TMosavelForm::ShowPictures(const std::string& fileName, const TBoardPictures& pictures)
+TBoardPictures TMosavelForm::DecodeGamePictures(const std::string& fileName, int32_t columnsCount,
+                                                int32_t rowsCount, int32_t storedColumns, int32_t storedRows) const
 {
-    PositionLabel->clear();
-    PictureTitle = fileName;
-    PieceWidth = pictures.PieceWidth;
-    PieceHeight = pictures.PieceHeight;
-    Board.ResultedColumns = pictures.Columns;
-    Board.ResultedRows = pictures.Rows;
+    if (!PathExists(fileName))
+        Raise("TMosavelForm::LoadPicture", "There is no such file.");
+    return DecodeBoardPictures(fileName, PictureTarget(columnsCount, rowsCount, storedColumns, storedRows));
+}
+
+std::shared_ptr<const TShownPictures> TMosavelForm::KeepPictures(const TBoardPictures& pictures) const
+{
     auto shown = std::make_shared<TShownPictures>();
     shown->Pictures = pictures;
     shown->Areas[0] = PuzzlePictureGroupBox->size();
     shown->Areas[1] = OriginalPictureGroupBox->size();
-    ShownPictures = std::move(shown);
+    return shown;
+}
+
+std::shared_ptr<const TKeptPictures> TMosavelForm::PicturesFor(const TKeptGame* game) const
+{
+    if (!game)
+        return nullptr;
+    // Pictures fitted to panes of another size (the window was resized since) are decoded anew.
+    const auto* kept = dynamic_cast<const TShownPictures*>(game->Pictures.get());
+    if (kept && kept->Areas[0] == PuzzlePictureGroupBox->size() && kept->Areas[1] == OriginalPictureGroupBox->size())
+        return game->Pictures;
+    const TGameRecord& record = *game->Record;
+    return KeepPictures(DecodeGamePictures(record.PictureTitle, record.ColumnsCount, record.RowsCount,
+                                           record.ResultedColumns, record.ResultedRows));
+}
+
+void TMosavelForm::LoadGameFromPictureInBackground(const std::string& fileName)
+{
+    // Another kind of file is passed over, as LoadGameFromPicture would; a missing one is
+    // reported by it, with the other failures, once the worker has looked.
+    if (!MatchesSpec(fileName, GetPictureExtensions()))
+        return;
+    if (!BackgroundLoad)
+        BackgroundLoad = std::make_unique<TPictureLoadWorker>(
+            [this](TPictureLoadResult result) { LoadGameFromDecodedPicture(std::move(result)); });
+    const TGridCounts counts = ReadGridCounts();
+    BackgroundLoad->Start({fileName, PictureTarget(counts.Columns, counts.Rows, 0, 0)});
+}
+
+void TMosavelForm::LoadGameFromDecodedPicture(TPictureLoadResult result)
+{
+    const std::string fileName = result.Request.FileName;
+    LoadGameFromPicture(fileName, &result);
+}
+
+bool TMosavelForm::LoadingPicture() const
+{
+    return BackgroundLoad && BackgroundLoad->Busy();
+}
+
+void TMosavelForm::CancelPictureLoad()
+{
+    if (BackgroundLoad)
+        BackgroundLoad->Cancel();
+}
+
+void TMosavelForm::ShowPictures(const std::shared_ptr<const TShownPictures>& shown)
+{
+    if (shown == ShownPictures)
+        return;  // on show already
+    const TBoardPictures& pictures = shown->Pictures;
+    ShownPictures = shown;
+    PositionLabel->clear();
+    PieceWidth = pictures.PieceWidth;
+    PieceHeight = pictures.PieceHeight;
     // These pictures are fitted to the panes as they are now: a re-fit still waiting for an
     // earlier size change would decode the same picture again and replace these controls.
     if (RefitTimer)
@@ -147,35 +134,64 @@ void TMosavelForm::ShowPictures(const std::string& fileName, const TBoardPicture
         image->show();
     };
     replace(PuzzlePictureImage, PuzzlePictureGroupBox, "PuzzlePictureImage", pictures.Board, pictures.BoardSize);
-    BindPuzzleImageEvents();
     RebuildBackupImage();
     replace(OriginalPictureImage, OriginalPictureGroupBox, "OriginalPictureImage", pictures.Original,
             pictures.OriginalSize);
-    BindOriginalImageEvents();
+    emit PicturesReplaced();
 }
 
 void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame)
 {
+    LoadPicture(fileName, newGame, nullptr);
+}
+
+void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame, TPictureLoadResult* decoded)
+{
     QuerySaveGame();
     if (!IsStorableText(fileName))
         Raise("TMosavelForm::LoadPicture", GameRecordText::CannotStoreName, fileName);
-    const int32_t columnsCount = GetIntFromComboBox(ColumnsCountComboBox, 5, 30, DefaultGridCount);
-    const int32_t rowsCount = GetIntFromComboBox(RowsCountComboBox, 5, 30, DefaultGridCount);
-    const TBoardPictures pictures = DecodeGamePictures(fileName, columnsCount, rowsCount, 0, 0);
-    CancelPictureLoad();  // this load replaces one that runs in the background
-
-    if (newGame) {
-        // Recorded by the caller once the new game is set up (LoadGameFromPicture).
-        ReplacedGame = HasGame() ? KeepShownGame() : nullptr;
-        ReplacedCounters = Board.Counters();
-        Board.ResetCounters();
+    const TGridCounts counts = ReadGridCounts();
+    const TPieceMap& board = Game.Board();
+    const int32_t storedColumns = newGame ? 0 : board.ResultedColumns;
+    const int32_t storedRows = newGame ? 0 : board.ResultedRows;
+    std::optional<TBoardPictures> pictures;
+    // A decode for panes that have changed size since it was asked for is made again.
+    if (decoded && decoded->Request.Target == PictureTarget(counts.Columns, counts.Rows, storedColumns, storedRows)) {
+        if (!PathExists(fileName))
+            Raise("TMosavelForm::LoadPicture", "There is no such file.");
+        if (!decoded->Pictures)
+            RaiseAgain(decoded->Failure);
+        pictures = std::move(decoded->Pictures);
+    } else {
+        pictures = DecodeGamePictures(fileName, counts.Columns, counts.Rows, storedColumns, storedRows);
     }
-    SetTitle({});
-    Board.ColumnsCount = columnsCount;
-    Board.RowsCount = rowsCount;
-    ShowPictures(fileName, pictures);
-    if (newGame)
-        Board.InitializeMap(Board.ResultedColumns, Board.ResultedRows);
+    CancelPictureLoad();  // this load replaces one that runs in the background
+    if (newGame) {
+        TPictureStart start;
+        start.PictureTitle = fileName;
+        start.LightGrid = LightGridCheckBox->isChecked();
+        start.ColumnsCount = counts.Columns;
+        start.RowsCount = counts.Rows;
+        start.ResultedColumns = pictures->Columns;
+        start.ResultedRows = pictures->Rows;
+        start.PictureHash = pictures->PictureHash;
+        start.Pictures = KeepPictures(*pictures);
+        Game.NewPicture(start);
+        return;
+    }
+    // The same map on another picture.
+    TGameStart start;
+    start.Record = Game.Record();
+    start.Record.PictureTitle = fileName;
+    start.Record.LightGrid = LightGridCheckBox->isChecked();
+    start.Record.ColumnsCount = counts.Columns;
+    start.Record.RowsCount = counts.Rows;
+    start.Record.ResultedColumns = pictures->Columns;
+    start.Record.ResultedRows = pictures->Rows;
+    start.Phase = Game.Phase() == TGamePhase::InOrder ? TGamePhase::InOrder : TGamePhase::Shuffled;
+    start.PictureHash = pictures->PictureHash;
+    start.Pictures = KeepPictures(*pictures);
+    Game.LoadGame(std::move(start));
 }
 
 void TMosavelForm::RebuildBackupImage()

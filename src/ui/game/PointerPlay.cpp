@@ -1,9 +1,12 @@
 // Pointer play on the two pictures: the position text and the piece hint, flips, the right
-// button's mark, and dragging a piece onto another cell of the board or of the original.
-#include "ui/game/TMosavelForm.h"
+// button's mark, and dragging a piece onto another cell of the board or of the original. The
+// window's handlers turn the events into the model's operations; TPointerPlay binds them to
+// every new image and runs the drag.
+#include "ui/game/PointerPlay.h"
 
 #include "ui/game/GameTexts.h"
 #include "ui/game/PointerState.h"
+#include "ui/game/TMosavelForm.h"
 
 #include <QCursor>
 #include <QDrag>
@@ -29,45 +32,44 @@ bool IsPieceDrag(const QMimeData* data)
 }
 }  // namespace
 
+// --- The window's handlers ---
+
 int32_t TMosavelForm::GetOriginalColumn(int32_t x) const
 {
-    const int32_t cellWidth = Board.ResultedColumns > 0 ? OriginalPictureImage->width() / Board.ResultedColumns : 0;
+    const int32_t columns = Game.Board().ResultedColumns;
+    const int32_t cellWidth = columns > 0 ? OriginalPictureImage->width() / columns : 0;
     if (cellWidth <= 0)
         return 0;
-    return std::min(x / cellWidth, Board.ResultedColumns - 1);
+    return std::min(x / cellWidth, columns - 1);
 }
 
 int32_t TMosavelForm::GetOriginalRow(int32_t y) const
 {
-    const int32_t cellHeight = Board.ResultedRows > 0 ? OriginalPictureImage->height() / Board.ResultedRows : 0;
+    const int32_t rows = Game.Board().ResultedRows;
+    const int32_t cellHeight = rows > 0 ? OriginalPictureImage->height() / rows : 0;
     if (cellHeight <= 0)
         return 0;
-    return std::min(y / cellHeight, Board.ResultedRows - 1);
+    return std::min(y / cellHeight, rows - 1);
 }
 
 void TMosavelForm::HighlightCell(int32_t column, int32_t row)
 {
-    DrawCellFrames(column, row, true);
-    Board.HighlightColumn = column;
-    Board.HighlightRow = row;
+    // The model moves the mark; the window draws the cell marked before without it, then this
+    // one with it (GameChanged).
+    Game.HighlightCell(column, row);
 }
 
 void TMosavelForm::UnhighlightCell()
 {
-    DrawCellFrames(Board.HighlightColumn, Board.HighlightRow, false);
+    DrawCellFrames(Game.Board().HighlightColumn, Game.Board().HighlightRow, false);
 }
 
 void TMosavelForm::UpdatePuzzleCursor(int32_t column, int32_t row)
 {
-    const Qt::CursorShape shape = Board.IsPieceInPlace(column, row) ? Qt::ArrowCursor : Qt::PointingHandCursor;
+    const Qt::CursorShape shape = Game.Board().IsPieceInPlace(column, row) ? Qt::ArrowCursor : Qt::PointingHandCursor;
     // Setting the same cursor again still goes to the platform, on every move and pointer move.
     if (!PuzzlePictureImage->testAttribute(Qt::WA_SetCursor) || PuzzlePictureImage->cursor().shape() != shape)
         PuzzlePictureImage->setCursor(shape);
-}
-
-QString TMosavelForm::PuzzleHint() const
-{
-    return PuzzlePictureImage->toolTip();
 }
 
 void TMosavelForm::PuzzlePictureImageMouseMove(TShiftState shift, int32_t x, int32_t y)
@@ -77,15 +79,13 @@ void TMosavelForm::PuzzlePictureImageMouseMove(TShiftState shift, int32_t x, int
     UpdatePuzzleCursor(c, r);
     PositionLabel->setText(QString::fromStdString(PositionText(c, r)));
     PositionLabel->adjustSize();
-    if (OnlyKeysDown(shift, TShiftKey::ssCtrl, TShiftKey::ssAlt) && Board.IsOnBoard(c, r)) {
-        const TMapCell& cell = Board.Map[c][r];
-        const QString hint =
-            QString::fromStdString(PieceHintText(cell.PieceColumn, cell.PieceRow, cell.FlipHoriz, cell.FlipVert));
-        PuzzlePictureImage->setToolTip(hint);
-        QToolTip::showText(QCursor::pos(), hint, PuzzlePictureImage, {}, HintHidePause);
-    } else if (!PuzzlePictureImage->toolTip().isEmpty()) {
-        PuzzlePictureImage->setToolTip({});
-        QToolTip::hideText();
+    const TPieceMap& board = Game.Board();
+    if (OnlyKeysDown(shift, TShiftKey::ssCtrl, TShiftKey::ssAlt) && board.IsOnBoard(c, r)) {
+        const TMapCell& cell = board.Map[c][r];
+        PointerPlay->ShowHint(
+            QString::fromStdString(PieceHintText(cell.PieceColumn, cell.PieceRow, cell.FlipHoriz, cell.FlipVert)));
+    } else {
+        PointerPlay->ShowHint({});
     }
 }
 
@@ -94,21 +94,19 @@ void TMosavelForm::PuzzlePictureImageMouseDown(TMouseButton button, TShiftState 
     const int32_t c = x / PieceWidth;
     const int32_t r = y / PieceHeight;
     if (button == TMouseButton::mbLeft) {
-        Board.DragColumn = c;
-        Board.DragRow = r;
-        if (Board.IsPieceInPlace(c, r))
+        Game.SetDragCell(c, r);
+        if (Game.Board().IsPieceInPlace(c, r))
             return;  // in-place pieces are fixed
         shift.Exclude(TShiftKey::ssLeft);
         if (NoKeyDown(shift)) {
-            BeginPieceDrag(x, y);
+            PointerPlay->BeginPieceDrag(x, y);
             return;
         }
         if (shift == TShiftState{TShiftKey::ssCtrl})
-            Board.FlipPieceHoriz(c, r);
+            Game.FlipPieceHoriz(c, r);
         else if (shift == TShiftState{TShiftKey::ssShift})
-            Board.FlipPieceVert(c, r);
-        Board.DragColumn = -1;
-        Board.DragRow = -1;
+            Game.FlipPieceVert(c, r);
+        Game.ClearDragCell();
     } else if (button == TMouseButton::mbRight) {
         UnhighlightCell();
         HighlightCell(c, r);
@@ -117,12 +115,12 @@ void TMosavelForm::PuzzlePictureImageMouseDown(TMouseButton button, TShiftState 
 
 void TMosavelForm::PuzzlePictureImageDragOver(QObject*, int32_t x, int32_t y, bool& accept)
 {
-    accept = Board.AcceptsDropOn(x / PieceWidth, y / PieceHeight);
+    accept = Game.AcceptsDropOn(x / PieceWidth, y / PieceHeight);
 }
 
 void TMosavelForm::PuzzlePictureImageDragDrop(QObject*, int32_t x, int32_t y)
 {
-    Board.DropDraggedPiece(x / PieceWidth, y / PieceHeight);
+    Game.DropPieceOn(x / PieceWidth, y / PieceHeight);
 }
 
 void TMosavelForm::OriginalPictureImageMouseMove(TShiftState, int32_t x, int32_t y)
@@ -141,27 +139,102 @@ void TMosavelForm::OriginalPictureImageMouseDown(TMouseButton button, TShiftStat
 
 void TMosavelForm::OriginalPictureImageDragOver(QObject*, int32_t x, int32_t y, bool& accept)
 {
-    accept = Board.AcceptsDropOn(GetOriginalColumn(x), GetOriginalRow(y));
+    accept = Game.AcceptsDropOn(GetOriginalColumn(x), GetOriginalRow(y));
 }
 
 void TMosavelForm::OriginalPictureImageDragDrop(QObject*, int32_t x, int32_t y)
 {
-    Board.DropDraggedPiece(GetOriginalColumn(x), GetOriginalRow(y));
+    Game.DropPieceOn(GetOriginalColumn(x), GetOriginalRow(y));
 }
 
-void TMosavelForm::BeginPieceDrag(int32_t x, int32_t y)
+// --- The pointer's own machinery ---
+
+TPointerPlay::TPointerPlay(TMosavelForm& form)
+    : QObject(&form)
+    , Form(form)
+{
+    BindImages();
+    connect(&Form, &TMosavelForm::PicturesReplaced, this, [this] { BindImages(); });
+}
+
+void TPointerPlay::BindImages()
+{
+    Bind(Form.PuzzlePictureImage,
+         {&TMosavelForm::PuzzlePictureImageMouseMove, &TMosavelForm::PuzzlePictureImageMouseDown,
+          &TMosavelForm::PuzzlePictureImageDragOver, &TMosavelForm::PuzzlePictureImageDragDrop});
+    Bind(Form.OriginalPictureImage,
+         {&TMosavelForm::OriginalPictureImageMouseMove, &TMosavelForm::OriginalPictureImageMouseDown,
+          &TMosavelForm::OriginalPictureImageDragOver, &TMosavelForm::OriginalPictureImageDragDrop});
+}
+
+void TPointerPlay::Bind(TBitmapImage* image, const THandlers& handlers)
+{
+    TMosavelForm* form = &Form;
+    image->setMouseTracking(true);  // moves without a button show the position too
+    image->setAcceptDrops(true);
+    image->OnMouseMove = [form, handlers](TBitmapImage& sender, QMouseEvent& event) {
+        // A held button keeps sending moves from outside the picture; they name no cell.
+        if (sender.rect().contains(event.position().toPoint()))
+            (form->*handlers.MouseMove)(ShiftStateOf(event), event.position().x(), event.position().y());
+    };
+    image->OnMouseDown = [form, handlers](TBitmapImage&, QMouseEvent& event) {
+        if (const auto button = PressedButtonOf(event))
+            (form->*handlers.MouseDown)(*button, ShiftStateOf(event), event.position().x(), event.position().y());
+    };
+    image->OnDragOver = [form, handlers](TBitmapImage& sender, QDragMoveEvent& event) {
+        if (!IsPieceDrag(event.mimeData()))
+            return !form->PictureFilesIn(event.mimeData()).isEmpty();
+        bool accept = false;
+        const QPoint at = event.position().toPoint();
+        if (sender.rect().contains(at))
+            (form->*handlers.DragOver)(event.source(), at.x(), at.y(), accept);
+        return accept;
+    };
+    image->OnDragDrop = [form, handlers](TBitmapImage&, QDropEvent& event) {
+        if (!IsPieceDrag(event.mimeData())) {
+            form->DropFilesOnWindow(form->PictureFilesIn(event.mimeData()));
+            return;
+        }
+        (form->*handlers.DragDrop)(event.source(), event.position().x(), event.position().y());
+    };
+}
+
+void TPointerPlay::ShowHint(const QString& hint)
+{
+    TBitmapImage* board = Form.PuzzlePictureImage;
+    if (hint.isEmpty()) {
+        if (!board->toolTip().isEmpty()) {
+            board->setToolTip({});
+            QToolTip::hideText();
+        }
+        return;
+    }
+    board->setToolTip(hint);
+    QToolTip::showText(QCursor::pos(), hint, board, {}, HintHidePause);
+}
+
+QString TPointerPlay::Hint() const
+{
+    return Form.PuzzlePictureImage->toolTip();
+}
+
+void TPointerPlay::BeginPieceDrag(int32_t x, int32_t y)
 {
     ++DragCount;
+    const TPieceMap& board = Form.Game.Board();
+    const int32_t pieceWidth = Form.PieceWidth;
+    const int32_t pieceHeight = Form.PieceHeight;
     auto* data = new QMimeData;
-    data->setData(PieceMimeType, QByteArray::number(Board.DragColumn) + ',' + QByteArray::number(Board.DragRow));
+    data->setData(PieceMimeType, QByteArray::number(board.DragColumn) + ',' + QByteArray::number(board.DragRow));
 
     // The piece itself follows the pointer, as it shows on the board, a little see-through.
-    const QRect cell(Board.DragColumn * PieceWidth, Board.DragRow * PieceHeight, PieceWidth, PieceHeight);
-    QImage piece = PuzzlePictureImage->Picture().copy(PuzzlePictureImage->DeviceRect(cell));
-    const double ratio = PuzzlePictureImage->DeviceScale();
+    TBitmapImage* image = Form.PuzzlePictureImage;
+    const QRect cell(board.DragColumn * pieceWidth, board.DragRow * pieceHeight, pieceWidth, pieceHeight);
+    QImage piece = image->Picture().copy(image->DeviceRect(cell));
+    const double ratio = image->DeviceScale();
     double scale = 1.0;
-    if (std::max(PieceWidth, PieceHeight) > DragPictureSide) {
-        scale = double(DragPictureSide) / std::max(PieceWidth, PieceHeight);
+    if (std::max(pieceWidth, pieceHeight) > DragPictureSide) {
+        scale = double(DragPictureSide) / std::max(pieceWidth, pieceHeight);
         piece = piece.scaled(piece.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     piece.setDevicePixelRatio(ratio);
@@ -173,56 +246,9 @@ void TMosavelForm::BeginPieceDrag(int32_t x, int32_t y)
     painter.drawImage(0, 0, piece);
     painter.end();
 
-    auto* drag = new QDrag(PuzzlePictureImage);
+    auto* drag = new QDrag(image);
     drag->setMimeData(data);
     drag->setPixmap(picture);
     drag->setHotSpot(QPoint(int((x - cell.left()) * scale), int((y - cell.top()) * scale)));
     drag->exec(Qt::MoveAction);
-}
-
-void TMosavelForm::BindPuzzleImageEvents()
-{
-    BindImageEvents(PuzzlePictureImage, {&TMosavelForm::PuzzlePictureImageMouseMove,
-                                         &TMosavelForm::PuzzlePictureImageMouseDown,
-                                         &TMosavelForm::PuzzlePictureImageDragOver,
-                                         &TMosavelForm::PuzzlePictureImageDragDrop});
-}
-
-void TMosavelForm::BindOriginalImageEvents()
-{
-    BindImageEvents(OriginalPictureImage, {&TMosavelForm::OriginalPictureImageMouseMove,
-                                           &TMosavelForm::OriginalPictureImageMouseDown,
-                                           &TMosavelForm::OriginalPictureImageDragOver,
-                                           &TMosavelForm::OriginalPictureImageDragDrop});
-}
-
-void TMosavelForm::BindImageEvents(TBitmapImage* image, const TImageHandlers& handlers)
-{
-    image->setMouseTracking(true);  // moves without a button show the position too
-    image->setAcceptDrops(true);
-    image->OnMouseMove = [this, handlers](TBitmapImage& sender, QMouseEvent& event) {
-        // A held button keeps sending moves from outside the picture; they name no cell.
-        if (sender.rect().contains(event.position().toPoint()))
-            (this->*handlers.MouseMove)(ShiftStateOf(event), event.position().x(), event.position().y());
-    };
-    image->OnMouseDown = [this, handlers](TBitmapImage&, QMouseEvent& event) {
-        if (const auto button = PressedButtonOf(event))
-            (this->*handlers.MouseDown)(*button, ShiftStateOf(event), event.position().x(), event.position().y());
-    };
-    image->OnDragOver = [this, handlers](TBitmapImage& sender, QDragMoveEvent& event) {
-        if (!IsPieceDrag(event.mimeData()))
-            return !PictureFilesIn(event.mimeData()).isEmpty();
-        bool accept = false;
-        const QPoint at = event.position().toPoint();
-        if (sender.rect().contains(at))
-            (this->*handlers.DragOver)(event.source(), at.x(), at.y(), accept);
-        return accept;
-    };
-    image->OnDragDrop = [this, handlers](TBitmapImage&, QDropEvent& event) {
-        if (!IsPieceDrag(event.mimeData())) {
-            DropFilesOnWindow(PictureFilesIn(event.mimeData()));
-            return;
-        }
-        (this->*handlers.DragDrop)(event.source(), event.position().x(), event.position().y());
-    };
 }

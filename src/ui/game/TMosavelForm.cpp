@@ -7,12 +7,16 @@
 #include "platform/Paths.h"
 #include "platform/Program.h"
 #include "core/game/GameFileKeys.h"
-#include "ui/controls/TextLabel.h"
 #include "ui/game/CaptionRow.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
-#include "ui/game/ResumeWriter.h"
+#include "ui/game/KeyboardPlay.h"
+#include "ui/game/PlayTimeDisplay.h"
+#include "ui/game/PointerPlay.h"
+#include "ui/game/ResumeKeeper.h"
+#include "ui/game/SolvedMoment.h"
 #include "ui/picture/PictureExtensions.h"
+#include "ui/results/BestResultsKeeper.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,7 +43,7 @@ bool IsGameFile(const std::string& extension)
 namespace {
 QLabel* NewLabel(QWidget* parent, const char* name, int left, int top, const QString& caption = {})
 {
-    auto* label = new TTextLabel(caption, parent);
+    auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->move(left, top);
     label->adjustSize();
@@ -80,10 +84,11 @@ QGroupBox* NewGroupBox(QWidget* parent, const char* name, const QString& caption
 }
 }  // namespace
 
-TMosavelForm::TMosavelForm(QWidget* owner)
+TMosavelForm::TMosavelForm(QWidget* owner, TGame::TClockSource now)
     : QMainWindow(owner,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    , Game(std::move(now))
 {
     MosavelForm = this;
     CreateControls();
@@ -94,18 +99,10 @@ TMosavelForm::TMosavelForm(QWidget* owner)
 
     SetHelpFile();
     PositionLabel->clear();
-    Board.SetView(this);
-    Board.DragColumn = -1;
-    Board.DragRow = -1;
-
+    // The model starts as a new window's game: no board, counters 0, no drag cell, every
+    // cell of the capacity in place, counts 7 x 7.
     SetTips(StartTip);
-    Board.ResetCounters();
-    Board.WrongMoves = 0;
     WrongMovesLabel->clear();
-    Board.InitializeMap(MaxMapColumns, MaxMapRows);
-
-    Board.ColumnsCount = DefaultGridCount;
-    Board.RowsCount = DefaultGridCount;
     ColumnsCountComboBox->setCurrentText(QString::number(DefaultGridCount));
     RowsCountComboBox->setCurrentText(QString::number(DefaultGridCount));
 
@@ -116,9 +113,19 @@ TMosavelForm::TMosavelForm(QWidget* owner)
     SaveGameDialog->Filter = LoadGameDialog->Filter;
     SaveGameDialog->FileName = LoadGameDialog->FileName;
     LastGameTitle = LoadGameDialog->FileName;
+    GameList = std::make_unique<TStoredTextList>(GetGameFilesDirectory());  // every use names its file
+    GameList->OnLoad = TStoredTextListEvent(this, &TMosavelForm::ReadGame);
+    GameList->OnSave = TStoredTextListEvent(this, &TMosavelForm::WriteGame);
     SetUpWindowSizing();
-    SetUpKeyboardPlay();
-    SetUpPlayTime();
+
+    // The window paints first, then the views and controllers follow the model.
+    Game.AddObserver(this);
+    PointerPlay = new TPointerPlay(*this);
+    KeyboardPlay = new TKeyboardPlay(*this);
+    PlayTimeDisplay = new TPlayTimeDisplay(*this);
+    BestResults = new TBestResultsKeeper(*this);
+    SolvedMoment = new TSolvedMoment(*this, *BestResults);
+    Resume = new TResumeKeeper(*this);
 }
 
 const std::string& TMosavelForm::GetPictureExtensions() const
@@ -132,8 +139,15 @@ const std::string& TMosavelForm::GetPictureExtensions() const
 
 TMosavelForm::~TMosavelForm()
 {
-    ResumeWriter.reset();  // its last write made before anything it reports to goes
-    Board.SetView(nullptr);
+    // The controllers stop following the game before the window's children go: the resume
+    // keeper's last write is made first.
+    delete Resume;
+    delete SolvedMoment;
+    delete BestResults;
+    delete PlayTimeDisplay;
+    delete KeyboardPlay;
+    delete PointerPlay;
+    Game.RemoveObserver(this);
     if (MosavelForm == this)
         MosavelForm = nullptr;
 }
@@ -167,10 +181,6 @@ void TMosavelForm::CreateControls()
     MovesCountLabel = NewLabel(MainPanel, "MovesCountLabel", 10, 110);
     WrongMovesLabel = NewLabel(MainPanel, "WrongMovesLabel", 10, 130);
     RemainingCountLabel = NewLabel(MainPanel, "RemainingCountLabel", 10, 150);
-    // The panel is plain under its labels: a new count repaints its label alone.
-    for (QLabel* label : {TipsLabel, ColumnsCountLabel, RowsCountLabel, PositionLabel, MovesCountLabel,
-                          WrongMovesLabel, RemainingCountLabel})
-        static_cast<TTextLabel*>(label)->SetOwnBackground(true);
     connect(AllowFlipCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
     connect(LightGridCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
 
@@ -183,8 +193,6 @@ void TMosavelForm::CreateControls()
     OriginalPictureImage = NewImage(OriginalPictureGroupBox, "OriginalPictureImage", {5, 20, 310, 305});
     PuzzlePictureImage = NewImage(PuzzlePictureGroupBox, "PuzzlePictureImage", {5, 20, 415, 490});
     BackupPictureImage = NewImage(PuzzlePictureGroupBox, "BackupPictureImage", {100, 10, 30, 30});
-    BindOriginalImageEvents();
-    BindPuzzleImageEvents();
 
     // The panel, then the original picture, then the board; within the panel the two counts
     // and the two check boxes.
@@ -244,6 +252,9 @@ void TMosavelForm::CreateMainMenu()
     RedoMenu->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     UndoMenu->setEnabled(false);
     RedoMenu->setEnabled(false);
+    Break4WorkMenu = separator(WorkMenu, "Break4WorkMenu");
+    BestResultsAction = item(WorkMenu, "BestResultsAction", "Best results", Qt::Key_B,
+                             &TMosavelForm::BestResultsMenuClick);
 
     // Commands on the bar itself; Alt and the marked letter choose them.
     RandomizeMenu = MainMenu->addAction("R&andomize");
@@ -258,6 +269,20 @@ void TMosavelForm::CreateMainMenu()
     HelpMenu = MainMenu->addAction("&Help");
     HelpMenu->setObjectName("HelpMenu");
     connect(HelpMenu, &QAction::triggered, this, [this] { HelpMenuClick(); });
+
+    // Window keys beyond the menu: F1 shows the game window's help topic as the Help menu
+    // does, F11 toggles full screen.
+    HelpKeyAction = new QAction(this);
+    HelpKeyAction->setObjectName("HelpKeyAction");
+    HelpKeyAction->setShortcut(Qt::Key_F1);
+    connect(HelpKeyAction, &QAction::triggered, this, [this] { HelpMenuClick(); });
+    addAction(HelpKeyAction);
+    FullScreenAction = new QAction(this);
+    FullScreenAction->setObjectName("FullScreenAction");
+    FullScreenAction->setShortcut(Qt::Key_F11);
+    connect(FullScreenAction, &QAction::triggered, this,
+            [this] { setWindowState(windowState() ^ Qt::WindowFullScreen); });
+    addAction(FullScreenAction);
 }
 
 void TMosavelForm::BeforeRun()
@@ -266,10 +291,10 @@ void TMosavelForm::BeforeRun()
         // Usually there already; a folder that cannot be made shows when a game is saved.
         SetLastError(0);
         QDir().mkdir(QString::fromStdString(GetGamesFolder()));
-        ResumeEnabled = true;  // unless the options turn it off
+        Resume->Enabled = true;  // unless the options turn it off
         LoadOptions();
         ArrangeControls();
         // The game in progress when the program last stopped, however it stopped.
-        ResumeGame();
+        Resume->ResumeGame();
     });
 }

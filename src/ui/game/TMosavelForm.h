@@ -1,23 +1,24 @@
 #pragma once
 // The game window: the control panel, the original picture and the board, the main menu and
-// its commands, the pointer play on the two pictures. The rules of a game live in the piece
-// map (core); this window paints what the map says and turns events into its operations.
+// its commands. The game itself is the model `Game` (core/game/Game.h): the window lays its
+// controls out, paints what the model says, and turns the player's input into the model's
+// operations. Keyboard play, the pointer's drag, the clock's display, the solved moment and the
+// best results, and the resume file are views or controllers of the model, each a class of
+// its own that the window owns.
 //
 // The window owns its controls, its dialogs and the three image controls that every picture
 // load replaces. The pointer handlers are plain methods taking the shift state and position,
 // so that the same code serves real events and tests.
 
-#include "core/board/IBoardView.h"
-#include "core/board/PieceMap.h"
+#include "core/game/Game.h"
 #include "core/game/GameRecord.h"
 #include "core/input/ShiftState.h"
 #include "core/layout/WindowLayout.h"
-#include "core/results/BestResults.h"
-#include "core/results/PlayClock.h"
 #include "core/store/StoredTextList.h"
 #include "ui/controls/BitmapImage.h"
 #include "ui/game/FileDialog.h"
 #include "ui/picture/BoardPictures.h"
+#include "ui/picture/PictureLoadWorker.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -36,12 +37,16 @@ class QMenuBar;
 class QMimeData;
 class QTimer;
 class QWidget;
-class TErr;
-class TResumeWriter;
+class TBestResultsKeeper;
+class TKeyboardPlay;
+class TPlayTimeDisplay;
+class TPointerPlay;
+class TResumeKeeper;
+class TSolvedMoment;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
-// The decoded pictures on screen, as the undo history keeps them for a replaced game.
+// The decoded pictures on screen, as the model keeps them with a game for the undo history.
 struct TShownPictures : TKeptPictures {
     TBoardPictures Pictures;
     QSize Areas[2];  // the board's and the original's group boxes they were fitted to
@@ -56,14 +61,18 @@ inline constexpr const char* GameFileExtension = ".mvg";
 inline constexpr const char* GameFilePattern = "*.mvg";
 inline constexpr int GameWindowHelpContext = 100;
 
-class TMosavelForm : public QMainWindow, public IBoardView {
+class TMosavelForm : public QMainWindow, private IGameObserver {
     Q_OBJECT
 public:
-    explicit TMosavelForm(QWidget* owner = nullptr);
+    // now: the clock the playing time is counted on (tests pass one they set).
+    explicit TMosavelForm(QWidget* owner = nullptr, TGame::TClockSource now = SteadyMilliseconds);
     ~TMosavelForm() override;
 
     // Prepares the window once all windows exist: the games folder, the options, the layout.
     void BeforeRun();
+
+    // The game on show.
+    TGame Game;
 
     // --- Controls (named as the game designs them) ---
     QWidget* ClientArea = nullptr;
@@ -100,17 +109,28 @@ public:
     QAction* Break3WorkMenu = nullptr;  // beyond the design, after its items: undo and redo
     QAction* UndoMenu = nullptr;
     QAction* RedoMenu = nullptr;
+    QAction* Break4WorkMenu = nullptr;  // and the best results
+    QAction* BestResultsAction = nullptr;
     QAction* RandomizeMenu = nullptr;
     QMenu* DownloadPicturesMenu = nullptr;
     QAction* GameWallpapersMenu = nullptr;
     QAction* HelpMenu = nullptr;
+    QAction* FullScreenAction = nullptr;  // F11
+    QAction* HelpKeyAction = nullptr;     // F1
 
     std::unique_ptr<TFileDialog> LoadPictureDialog;
     std::unique_ptr<TFileDialog> LoadGameDialog;
     std::unique_ptr<TFileDialog> SaveGameDialog;
 
-    // --- Board state ---
-    TPieceMap Board;
+    // --- The views and controllers of the game, beside the window's own painting ---
+    TPointerPlay* PointerPlay = nullptr;
+    TKeyboardPlay* KeyboardPlay = nullptr;
+    TPlayTimeDisplay* PlayTimeDisplay = nullptr;
+    TBestResultsKeeper* BestResults = nullptr;
+    TSolvedMoment* SolvedMoment = nullptr;
+    TResumeKeeper* Resume = nullptr;
+
+    // --- Window state ---
     int32_t PieceWidth = 0;
     int32_t PieceHeight = 0;
     std::string PictureTitle;
@@ -121,16 +141,15 @@ public:
     // MIME database and every decoder for their patterns costs more than building the window.
     const std::string& GetPictureExtensions() const;
 
-    // --- Layout (window drawing and layout) ---
+    // --- Layout ---
     // Sizes and centres the window on the screen's work area and lays out the panes.
     void ArrangeControls();
     void ArrangeControlsIn(const QRect& workArea);
-    void ReadGridCounts();
+    // The counts chosen in the two combo boxes, 5 to 30 (7 for anything else).
+    TGridCounts ReadGridCounts() const;
     void ComputePieceSize();
     // The client size the layout works with: the window less its frame and menu bar.
     QSize ClientSize() const;
-
-    // --- Any window size (WindowResizing.cpp) ---
     // Lays the panes out for the client area's present size; the pictures keep theirs until
     // the re-fit.
     void LayOutPanes();
@@ -142,28 +161,30 @@ public:
     void RefitPicture();
     bool RefitPending() const;
     static constexpr int RefitDelay = 250;  // milliseconds without a size change
-    QAction* FullScreenAction = nullptr;    // F11
 
-    // --- Board drawing ---
-    void DrawPiece(int32_t pieceColumn, int32_t pieceRow, int32_t cellColumn, int32_t cellRow,
-                   bool flipHoriz, bool flipVert) override;
+    // --- Board drawing (what the model says, on the images) ---
+    void DrawPiece(int32_t pieceColumn, int32_t pieceRow, int32_t cellColumn, int32_t cellRow, bool flipHoriz,
+                   bool flipVert);
     void DrawAllPieces();
-    void DrawCellFrame(TBitmapImage* image, int32_t cellWidth, int32_t cellHeight, int32_t column,
-                       int32_t row, bool highlight);
-    void DrawFrames(TBitmapImage* image, int32_t cellWidth, int32_t cellHeight, int32_t columns,
-                    int32_t rows);
+    void DrawCellFrame(TBitmapImage* image, int32_t cellWidth, int32_t cellHeight, int32_t column, int32_t row,
+                       bool highlight);
+    void DrawFrames(TBitmapImage* image, int32_t cellWidth, int32_t cellHeight, int32_t columns, int32_t rows);
     void DrawOriginalFrames(TBitmapImage* image, int32_t columns, int32_t rows);
-    void DrawCellFrames(int32_t column, int32_t row, bool highlight) override;
+    void DrawCellFrames(int32_t column, int32_t row, bool highlight);
     // The colour of a cell's frame: yellow in place, else red highlighted, else silver or black.
     QRgb FrameColor(int32_t column, int32_t row, bool highlight) const;
     void DrawGrids();
+    // The whole picture without its grid, as the solved moment shows it.
+    void ShowWholePicture();
+    // A picture or a game is on show (both images visible).
+    bool ImagesVisible() const;
 
     // --- Pointer play ---
     int32_t GetOriginalColumn(int32_t x) const;
     int32_t GetOriginalRow(int32_t y) const;
     void HighlightCell(int32_t column, int32_t row);
     void UnhighlightCell();
-    void UpdatePuzzleCursor(int32_t column, int32_t row) override;
+    void UpdatePuzzleCursor(int32_t column, int32_t row);
 
     void PuzzlePictureImageMouseMove(TShiftState shift, int32_t x, int32_t y);
     void PuzzlePictureImageMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
@@ -174,51 +195,11 @@ public:
     void OriginalPictureImageDragOver(QObject* source, int32_t x, int32_t y, bool& accept);
     void OriginalPictureImageDragDrop(QObject* source, int32_t x, int32_t y);
 
-    // The piece hint that Ctrl and Alt show over the board; empty while none is shown.
-    QString PuzzleHint() const;
-    // How many drags the board began (a drag returns at once where the platform has none).
-    int DragsBegun() const { return DragCount; }
-
-    // --- Keyboard play and accessibility (KeyboardPlay.cpp) ---
-    // Arrows move the cell cursor on the board, Enter picks up the piece under it and drops it
-    // on the cursor's cell, H and V mirror it, M marks the cell, Escape drops nothing.
-    void KeyboardPlayKey(int key);
-    int32_t CursorColumn = 0;
-    int32_t CursorRow = 0;
-    bool CarryingPiece = false;
-    // The cell cursor's widget over the board; shown once a key of keyboard play was used.
-    QWidget* CellCursor = nullptr;
-    // Called by ShowMovesCount: announces a changed remaining count.
-    void AfterCountersShown(int32_t remaining);
-
-    // --- Playing time and the solved moment (PlayTime.cpp, SolvedBanner.*) ---
-    QLabel* PlayTimeLabel = nullptr;
-    TPlayClock PlayClock;
-    // Milliseconds on the monotonic clock the playing time is counted on.
-    static int64_t ClockNow();
-    // The banner over the board once the last piece has landed; hidden at other times.
-    class TSolvedBanner* SolvedBanner = nullptr;
-    void ShowSolvedMoment();
-    void ShowWholePicture();
-    // How many undos the game has made.
-    int32_t UndoCount() const { return History.UndoCount; }
-    // The best results of this player, read at their first need from the games' folder.
-    std::unique_ptr<TBestResults> BestResults;
-    class TBestResultsWindow* BestResultsWindow = nullptr;
-    QAction* BestResultsAction = nullptr;  // last in "&Work", key B
-    void BestResultsMenuClick();
-    TBestResults& GetBestResults();
-    // Records the solved game on show; true when it is a new best for its picture and board.
-    bool RecordSolvedGame(int64_t milliseconds);
-    // The playing time a save writes; a loaded game's time, resumed at its next move.
-    int32_t PlayedMillisecondsToSave() const;
-    int32_t PlayTimeToResume = -1;  // -1: the next game starts at 0
-
     // --- Texts and commands ---
     void SetTips(const std::string& text);
-    void ShowMovesCount() override;
-    void ShowWrongMoves() override;
-    void ClearCounterTexts() override;
+    void ShowMovesCount();
+    void ShowWrongMoves();
+    void ShowUndoCount();
     void SetTitle(const std::string& text);
     void QuerySaveGame();
     void LoadPicture(const std::string& fileName, bool newGame);
@@ -243,34 +224,17 @@ public:
     void GameWallpapersMenuClick();
     void HelpMenuClick();
     void LightGridCheckBoxClick();
+    void UndoMenuClick();
+    void RedoMenuClick();
+    void BestResultsMenuClick();
     // The close query: offers to save a modified game and writes the options; always closes.
     void FormCloseQuery();
 
     // Picture files dropped on the window from the file manager start a new game from the
     // first one, as Load picture would.
     void DropFilesOnWindow(const QStringList& fileNames);
-
-    // --- Undo and redo (GameHistoryCommands.cpp) ---
-    // Every change of the game in progress, across the games that replaced each other.
-    TGameHistory History;
-    TGamePhase Phase = TGamePhase::NewPicture;
-    std::string CaptionPath;  // the game file the caption names; empty for "Mosavel"
-    void UndoMenuClick();
-    void RedoMenuClick();
-    void BoardChanged(const TBoardChange& change) override;
-    void ShowUndoCount();
-
-    // --- Resuming after any stop (ResumeFile.cpp) ---
-    // The game in progress kept in the resume file: written soon after every change (at
-    // most every ResumeDelayMs, never while a button is held) and at close; read at start.
-    // The writes are made by a worker thread (TResumeWriter); WriteResume returns once its
-    // write is on disk.
-    static std::string ResumeFilePath();
-    void ScheduleResume();
-    void WriteResume();
-    void WriteResumeInBackground();  // asks for the write and returns
-    void WaitForResumeWrites();      // returns once every write asked for is made
-    void ResumeGame();
+    // The picture files among dropped data, by their names.
+    QStringList PictureFilesIn(const QMimeData* data) const;
 
     // --- Game and options files (their keys and formats are the game file's own code) ---
     void LoadGameFrom(const std::string& fileName);
@@ -279,7 +243,7 @@ public:
     void SaveOptions();
 
     // The callbacks of the two lists: OnLoad and OnSave of OptionsList and of GameList. A
-    // game file is read into LoadingGame, which a load then checks and applies.
+    // game file is read into LoadingGame, which a load then checks and hands to the model.
     void ReadOptions(TStoredTextList& list);
     void WriteOptions(TStoredTextList& list);
     void ReadGame(TStoredTextList& list);
@@ -290,11 +254,29 @@ public:
     // The options file's list, made by LoadOptions in BeforeRun, and the game files' list,
     // made with the window; each keeps what it last read or wrote. The window owns both.
     std::unique_ptr<TStoredTextList> OptionsList;
-    std::unique_ptr<TStoredTextList> GameList = NewGameList();
+    std::unique_ptr<TStoredTextList> GameList;
     TGameRecord LoadingGame;
-    // The record a read starts from (the window's counts and picture), and the game on screen.
+    // The record a read starts from: the counts in the boxes (0 for an empty box) and the
+    // current picture.
     TGameRecord GameRecordDefaults() const;
-    TGameRecord GameRecordOfWindow() const;
+    // A record read from a file, its picture decoded for this window, put on show. Raises
+    // (with that context name) before anything changes when the picture cannot be shown.
+    void ShowGameRecord(std::string_view context, TGameRecord record, TGamePhase phase,
+                        std::optional<bool> modified, const std::string& title, bool wholeLoad);
+
+    // What a picture is decoded for in this window's panes: the board of the chosen counts
+    // (or of a stored game's counts), the original picture beside it, at the screen's scale.
+    TBoardPictureTarget PictureTarget(int32_t columnsCount, int32_t rowsCount, int32_t storedColumns,
+                                      int32_t storedRows) const;
+    // Decodes a picture for this window's areas without changing anything.
+    TBoardPictures DecodeGamePictures(const std::string& fileName, int32_t columnsCount, int32_t rowsCount,
+                                      int32_t storedColumns, int32_t storedRows) const;
+    // The pictures on show, for the model to keep with the game.
+    std::shared_ptr<const TShownPictures> KeepPictures(const TBoardPictures& pictures) const;
+
+signals:
+    // The image controls were replaced by new ones (a picture or a game on show, a re-fit).
+    void PicturesReplaced();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -304,73 +286,37 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // IGameObserver: the window's painting and texts follow the model.
+    void GameChanged(const TGame& game, const TGameChange& change) override;
+
     void CreateControls();
     TBitmapImage* NewImage(QWidget* parent, const char* name, QRect bounds);
     void SetHelpFile();
     void CreateMainMenu();
-    // The four pointer handlers of one picture; both pictures are bound the same way.
-    struct TImageHandlers {
-        void (TMosavelForm::*MouseMove)(TShiftState, int32_t, int32_t);
-        void (TMosavelForm::*MouseDown)(TMouseButton, TShiftState, int32_t, int32_t);
-        void (TMosavelForm::*DragOver)(QObject*, int32_t, int32_t, bool&);
-        void (TMosavelForm::*DragDrop)(QObject*, int32_t, int32_t);
-    };
-    void BindImageEvents(TBitmapImage* image, const TImageHandlers& handlers);
-    void BindPuzzleImageEvents();
-    void BindOriginalImageEvents();
     void RebuildBackupImage();
-    void BeginPieceDrag(int32_t x, int32_t y);
-    QStringList PictureFilesIn(const QMimeData* data) const;
-    bool ImagesVisible() const;
     void OpenPictureInShell();
-    std::unique_ptr<TStoredTextList> NewGameList();
     void SetCheckBoxAsClicked(QCheckBox* box, bool checked);
-    // Decodes a picture for this window's areas without changing anything; ShowPictures
-    // then puts the result in place of the three images.
-    TBoardPictures DecodeGamePictures(const std::string& fileName, int32_t columnsCount, int32_t rowsCount,
-                                      int32_t storedColumns, int32_t storedRows) const;
-    void ShowPictures(const std::string& fileName, const TBoardPictures& pictures);
-    // The pictures on screen, and the game a picture load is replacing until it is recorded.
-    std::shared_ptr<const TShownPictures> ShownPictures;
-    std::shared_ptr<TKeptGame> ReplacedGame;
-    TCounters ReplacedCounters;
-    bool HasGame() const;
-    std::shared_ptr<TKeptGame> KeepShownGame() const;
-    void RecordNewGame(std::shared_ptr<TKeptGame> before, const TCounters& beforeCounters);
-    void ShowKeptGame(const TKeptGame& game, const TCounters& counters);
+    // Puts the pictures of the game on show in place of the three images.
+    void ShowPictures(const std::shared_ptr<const TShownPictures>& pictures);
+    // The loads' common steps, with the pictures a background load decoded when it did.
+    void LoadPicture(const std::string& fileName, bool newGame, TPictureLoadResult* decoded);
+    void LoadGameFromPicture(const std::string& fileName, TPictureLoadResult* decoded);
+    void LoadGameFromDecodedPicture(TPictureLoadResult result);
+    // The pictures of a kept game as this window can show them: kept ones fitted to its panes,
+    // or decoded anew (raises when they cannot be).
+    std::shared_ptr<const TKeptPictures> PicturesFor(const TKeptGame* game) const;
+    // The texts of the game's phase: the tip, the counters and the undo count.
     void ShowPhaseTexts();
-    void ShowChange(const THistoryEntry& entry, bool undo);
-    void HistoryChanged();
-    void ApplyGameRecord(TGameRecord& record, const TBoardPictures& pictures, const std::string& caption,
-                         TGamePhase phase);
-    // The resume file (ResumeFile.cpp).
-    bool ResumeEnabled = false;  // from the options, once BeforeRun has read them
-    bool ResumeFailureShown = false;
-    QTimer* ResumeTimer = nullptr;
-    std::unique_ptr<TResumeWriter> ResumeWriter;  // made at the first write
-    void WriteResumeWhenIdle();
-    bool AskResumeWrite();  // false: resuming is off
-    void ResumeWriteFailed(const TErr& failure);
-
     void SetUpWindowSizing();
-    void SetUpKeyboardPlay();
-    void SetUpPlayTime();
-    bool PlayTimeEvent(QObject* watched, QEvent* event);
-    void FollowMoves(int32_t remaining);
-    void ShowPlayTime();
-    class QTimer* PlayTimeTimer = nullptr;
-    int32_t LastShownMoves = 0;
-    bool KeyboardPlayEvent(QObject* watched, QEvent* event);
-    void NameImageForAccessibility(TBitmapImage* image);
-    QString AnnouncedRemaining;
     void FollowFrame();
 
-    int DragCount = 0;
-    class QTimer* RefitTimer = nullptr;
-    QMargins KnownFrame;            // the frame margins the window was last laid out with
-    QRect ArrangedWorkArea;         // the work area of the last ArrangeControls
-    QSize ArrangedSize;             // the window's size as the arrangement asked for it
-    bool SizedByPlayer = false;     // resized, maximised or full screen since the arrangement
+    std::unique_ptr<TPictureLoadWorker> BackgroundLoad;  // made at its first use
+    std::shared_ptr<const TShownPictures> ShownPictures;  // the pictures now in the images
+    QTimer* RefitTimer = nullptr;
+    QMargins KnownFrame;         // the frame margins the window was last laid out with
+    QRect ArrangedWorkArea;      // the work area of the last ArrangeControls
+    QSize ArrangedSize;          // the window's size as the arrangement asked for it
+    bool SizedByPlayer = false;  // resized, maximised or full screen since the arrangement
     // The board whose re-fit failed (reported once): no new attempt until the next picture.
     const TBitmapImage* RefitFailedBoard = nullptr;
 };

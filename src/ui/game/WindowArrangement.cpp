@@ -85,17 +85,18 @@ QSize TMosavelForm::ClientSize() const
     return {width(), height() - MainMenu->sizeHint().height()};
 }
 
-void TMosavelForm::ReadGridCounts()
+TGridCounts TMosavelForm::ReadGridCounts() const
 {
-    Board.ColumnsCount = GetIntFromComboBox(ColumnsCountComboBox, 5, 30, DefaultGridCount);
-    Board.RowsCount = GetIntFromComboBox(RowsCountComboBox, 5, 30, DefaultGridCount);
+    return {GetIntFromComboBox(ColumnsCountComboBox, 5, 30, DefaultGridCount),
+            GetIntFromComboBox(RowsCountComboBox, 5, 30, DefaultGridCount)};
 }
 
 void TMosavelForm::ComputePieceSize()
 {
     // A group box's client area is the whole box here, as the layout figures assume.
+    const TGridCounts counts = ReadGridCounts();
     const TPieceSize size = ::ComputePieceSize(PuzzlePictureGroupBox->width(), PuzzlePictureGroupBox->height(),
-                                               PuzzlePictureImage->y(), Board.ColumnsCount, Board.RowsCount);
+                                               PuzzlePictureImage->y(), counts.Columns, counts.Rows);
     PieceWidth = size.Width;
     PieceHeight = size.Height;
 }

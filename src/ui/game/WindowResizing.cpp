@@ -4,7 +4,6 @@
 #include "ui/game/TMosavelForm.h"
 
 #include "core/error/Protocol.h"
-#include "ui/game/SolvedBanner.h"
 
 #include <QAction>
 #include <QEvent>
@@ -24,14 +23,6 @@ void TMosavelForm::SetUpWindowSizing()
     RefitTimer->setInterval(RefitDelay);
     connect(RefitTimer, &QTimer::timeout, this, [this] { RefitPicture(); });
 
-    FullScreenAction = new QAction(this);
-    FullScreenAction->setObjectName("FullScreenAction");
-    FullScreenAction->setShortcut(Qt::Key_F11);
-    connect(FullScreenAction, &QAction::triggered, this, [this] {
-        setWindowState(windowState() ^ Qt::WindowFullScreen);
-    });
-    addAction(FullScreenAction);
-
     installEventFilter(this);
     ClientArea->installEventFilter(this);
 }
@@ -43,9 +34,6 @@ bool TMosavelForm::RefitPending() const
 
 bool TMosavelForm::eventFilter(QObject* watched, QEvent* event)
 {
-    PlayTimeEvent(watched, event);
-    if (KeyboardPlayEvent(watched, event))
-        return QMainWindow::eventFilter(watched, event);
     if (watched == ClientArea && event->type() == QEvent::Resize) {
         const QSize boardPane = PuzzlePictureGroupBox->size();
         const QSize originalPane = OriginalPictureGroupBox->size();
@@ -121,26 +109,21 @@ void TMosavelForm::FitIntoWorkArea(const QRect& workArea)
 void TMosavelForm::RefitPicture()
 {
     RefitTimer->stop();
-    if (!ImagesVisible() || Board.ResultedColumns < 1 || Board.ResultedRows < 1)
+    const TPieceMap& board = Game.Board();
+    if (!ImagesVisible() || !Game.HasPicture() || board.ResultedColumns < 1 || board.ResultedRows < 1)
         return;
     ReportAtTop("TMosavelForm::RefitPicture", "Failed to load file.", [&] {
         // The same grid and the same map, fitted to the panes as they are now. The picture is
         // decoded before anything changes: one that cannot be read any more leaves the board as
         // it was, and is not tried again for this picture.
         try {
-            const TBoardPictures pictures = DecodeGamePictures(PictureTitle, Board.ColumnsCount, Board.RowsCount,
-                                                               Board.ResultedColumns, Board.ResultedRows);
-            ShowPictures(PictureTitle, pictures);
+            const TBoardPictures pictures = DecodeGamePictures(Game.PictureTitle(), board.ColumnsCount,
+                                                               board.RowsCount, board.ResultedColumns,
+                                                               board.ResultedRows);
+            Game.RefitPictures(KeepPictures(pictures));
         } catch (...) {
             RefitFailedBoard = PuzzlePictureImage;
             throw;
-        }
-        DrawAllPieces();
-        DrawGrids();
-        // A solved board fitted anew stays as the solved moment showed it.
-        if (SolvedBanner->isVisible() && Board.GetRemainingCount() == 0) {
-            ShowWholePicture();
-            SolvedBanner->FollowArea(PuzzlePictureImage->geometry());
         }
     });
 }

@@ -5,9 +5,6 @@
 #include "core/error/SystemError.h"
 #include "core/picture/FitPictureSize.h"
 #include "ui/picture/PictureFile.h"
-#include "ui/picture/PictureLoadSession.h"
-
-#include <memory>
 
 #include <QPainter>
 
@@ -49,9 +46,7 @@ TBoardPictures DecodeBoardPictures(const std::string& fileName, const TBoardPict
 {
     Err.Flag = false;
     SetLastError(0);
-    // A picture read and decoded in the background already is the session's.
-    std::unique_ptr<TPictureFile> own;
-    TPictureFile& picture = TPictureLoadSession::Open(QString::fromStdString(fileName), own);
+    TPictureFile picture(QString::fromStdString(fileName));
     if (!picture.IsReadable())
         picture.RaiseFailure();
     const int32_t width = picture.Size().width();
@@ -81,5 +76,6 @@ TBoardPictures DecodeBoardPictures(const std::string& fileName, const TBoardPict
     result.OriginalSize =
         QSize(SideAsMultipleOf(fittedWidth, result.Columns), SideAsMultipleOf(fittedHeight, result.Rows));
     result.Original = OverBlack(picture, result.OriginalSize.width(), result.OriginalSize.height(), scale);
+    result.PictureHash = picture.Identity();
     return result;
 }

@@ -5,7 +5,8 @@
 //
 // DecodeBoardPictures touches no widget and no state of the window: it takes a file name and
 // the sizes to fit, and returns the result or raises (the descriptions of TPictureFile, and
-// PictureTooSmall). It may run on any thread.
+// PictureTooSmall). It may run on any thread: every load of the game decodes through it, the
+// background load's worker too.
 
 #include <QImage>
 
@@ -31,6 +32,7 @@ struct TBoardPictureTarget {
     // Device pixels per logical pixel of the screen: the pictures are decoded at that
     // resolution (the sizes above are logical), so that they are as sharp as the screen.
     double DeviceScale = 1.0;
+    friend bool operator==(const TBoardPictureTarget&, const TBoardPictureTarget&) = default;
 };
 
 struct TBoardPictures {
@@ -43,6 +45,9 @@ struct TBoardPictures {
     int32_t Rows = 0;
     int32_t PieceWidth = 0;
     int32_t PieceHeight = 0;
+    // SHA-256 of the picture file's bytes as they were decoded (hexadecimal): the picture's
+    // identity in the best results; empty when the file could not be read whole.
+    std::string PictureHash;
 };
 
 // The device pixels of a logical size at a device scale, rounded as the image controls round.

@@ -5,7 +5,6 @@
 #include "core/picture/FitPictureSize.h"
 #include "ui/controls/BitmapImage.h"
 #include "ui/picture/PictureFile.h"
-#include "ui/picture/PictureLoadSession.h"
 
 #include <QColor>
 
@@ -52,8 +51,7 @@ void LoadPictureByPieceSize(QWidget* parent, int32_t left, int32_t top, TBitmapI
 {
     Err.Flag = false;
     SetLastError(0);
-    std::unique_ptr<TPictureFile> own;
-    TPictureFile& picture = TPictureLoadSession::Open(QString::fromStdString(fileName), own);
+    TPictureFile picture(QString::fromStdString(fileName));
     int32_t fittedWidth = 0, fittedHeight = 0;
     ReplaceAndFit(picture, parent, image, enlarge, maxWidth, maxHeight, fittedWidth, fittedHeight);
     columns = PieceCountForSide(fittedWidth, pieceWidth, maxColumns);
@@ -67,8 +65,7 @@ void LoadPictureByPieceCount(QWidget* parent, int32_t left, int32_t top, TBitmap
 {
     Err.Flag = false;
     SetLastError(0);
-    std::unique_ptr<TPictureFile> own;
-    TPictureFile& picture = TPictureLoadSession::Open(QString::fromStdString(fileName), own);
+    TPictureFile picture(QString::fromStdString(fileName));
     int32_t fittedWidth = 0, fittedHeight = 0;
     ReplaceAndFit(picture, parent, image, enlarge, maxWidth, maxHeight, fittedWidth, fittedHeight);
     DrawPicture(*image, picture, left, top, SideAsMultipleOf(fittedWidth, columns),

@@ -61,6 +61,67 @@ void ReturnLargeBuffersToSystem()
 }
 }  // namespace
 
+THashedFile::THashedFile(QFile& file)
+    : File(file)
+    , Hash(QCryptographicHash::Sha256)
+{
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+bool THashedFile::seek(qint64 position)
+{
+    return QIODevice::seek(position) && File.seek(position);
+}
+
+qint64 THashedFile::readData(char* data, qint64 maxSize)
+{
+    if (File.pos() != pos() && !File.seek(pos()))
+        return -1;
+    const qint64 at = pos();
+    const qint64 got = File.read(data, maxSize);
+    if (got > 0)
+        Feed(at, data, got);
+    return got;
+}
+
+void THashedFile::Feed(qint64 at, const char* data, qint64 count)
+{
+    if (at > Hashed && !CatchUpTo(at))
+        return;
+    // Read again (a decoder that goes back) or partly new: only the new part counts.
+    if (at + count > Hashed) {
+        const qint64 skip = Hashed - at;
+        Hash.addData(QByteArrayView(data + skip, count - skip));
+        Hashed = at + count;
+    }
+}
+
+bool THashedFile::CatchUpTo(qint64 end)
+{
+    if (Failed)
+        return false;
+    const qint64 kept = File.pos();
+    char buffer[64 * 1024];
+    while (Hashed < end) {
+        const qint64 got = File.seek(Hashed) ? File.read(buffer, std::min<qint64>(sizeof buffer, end - Hashed)) : -1;
+        if (got <= 0) {
+            Failed = true;
+            break;
+        }
+        Hash.addData(QByteArrayView(buffer, got));
+        Hashed += got;
+    }
+    File.seek(kept);
+    return !Failed;
+}
+
+std::string THashedFile::Identity()
+{
+    if (!CatchUpTo(File.size()))
+        return {};
+    return Hash.result().toHex().toStdString();
+}
+
 TPictureFile::TPictureFile(const QString& fileName)
     : FileName(fileName)
     , File(fileName)
@@ -145,6 +206,7 @@ TPictureFile::TPictureFile(const QString& fileName)
             Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
             return;
         }
+        SvgIdentity = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
         const std::optional<QByteArray> text =
             packed ? UnpackedSvgz(bytes, qsizetype{MaxDecodedMegabytes} << 20) : bytes;
         if (!text) {
@@ -165,13 +227,13 @@ TPictureFile::TPictureFile(const QString& fileName)
             Webp = kind.Still;
             WebpAlpha = kind.Alpha;
         }
-        // A fresh pass over the file for the decoder, from its start.
+        // A fresh pass over the file for the decoder, from its start, through the hash.
         Reader.setDevice(nullptr);
-        if (!File.seek(0)) {
+        if (!File.seek(0) || !Hashed.seek(0)) {
             Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
             return;
         }
-        Reader.setDevice(&File);
+        Reader.setDevice(&Hashed);
         Reader.setAutoTransform(true);
     }
     const QSize stored = Reader.size();
@@ -195,20 +257,6 @@ void TPictureFile::Fail(const char* description, const std::string& detail, int3
     FailureDetail = detail;
     FailureCode = code;
     ShownSize = QSize(0, 0);
-}
-
-TPictureFile::TPictureFile(TDecodedPicture decoded)
-    : FileName(decoded.FileName)
-    , ShownSize(decoded.ShownSize)
-    , FailureFunction(decoded.FailureFunction.empty() ? "TPictureFile::Open" : decoded.FailureFunction)
-    , Failure(decoded.Failure)
-    , FailureDetail(decoded.FailureDetail)
-    , FailureCode(decoded.FailureCode)
-    , Decoded(std::move(decoded.Image))
-{
-    // A decode that failed leaves nothing to draw: every use raises its failure.
-    if (Failure.empty() && Decoded.isNull())
-        Fail(PictureFailure::CannotDecode);
 }
 
 void TPictureFile::RaiseFailure() const
@@ -237,22 +285,11 @@ QImage TPictureFile::Decode(QSize size)
     return image;
 }
 
-bool TPictureFile::TryDecode(QSize size)
+std::string TPictureFile::Identity()
 {
-    QImage image;
-    return IsReadable() && DecodeInto(size, image);
-}
-
-TDecodedPicture TPictureFile::TakeDecoded()
-{
-    Reader.setDevice(nullptr);
-    Buffer.close();
-    File.close();
-    TDecodedPicture result{FileName, ShownSize, std::move(Decoded), {}, Failure, FailureDetail, FailureCode};
-    if (!Failure.empty())
-        result.FailureFunction = FailureFunction;
-    Decoded = QImage();
-    return result;
+    if (!IsReadable())
+        return {};
+    return Reader.device() == &Buffer ? SvgIdentity : Hashed.Identity();
 }
 
 bool TPictureFile::DecodeInto(QSize size, QImage& image)
@@ -263,18 +300,6 @@ bool TPictureFile::DecodeInto(QSize size, QImage& image)
         return true;
     }
     QIODevice* device = Reader.device();
-    if (!device) {
-        // A picture decoded elsewhere, asked for at a larger size (the board grew meanwhile):
-        // the file is read again, as a load of its own would.
-        TPictureFile again(FileName);
-        if (again.IsReadable() && again.DecodeInto(size, image)) {
-            Decoded = image;
-            return true;
-        }
-        FailureFunction = again.FailureFunction;
-        Fail(again.Failure.c_str(), again.FailureDetail, again.FailureCode);
-        return false;
-    }
     if (!Decoded.isNull()) {
         // A reader reads its device once: a new pass over it for the larger size.
         device->seek(0);

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -44,24 +45,37 @@ inline constexpr int MaxDecodedMegabytes = 2048;
 // Blocks from this size up are mapped on their own and unmapped when freed (glibc).
 inline constexpr int LargeBufferBytes = 256 << 10;
 
-// What a load made of a file away from the window's thread: the picture decoded at one size,
-// or why it could not be, in the texts RaiseFailure raises on the window's thread.
-struct TDecodedPicture {
-    QString FileName;
-    QSize ShownSize;  // 0 x 0 when not readable
-    QImage Image;     // the decode; null on a failure
-    std::string FailureFunction;  // empty when the decode succeeded
-    std::string Failure;
-    std::string FailureDetail;
-    int32_t FailureCode = 0;
+// The file as the decoder reads it, hashed on the way: every byte of the file once and in
+// order, so that the picture's identity is that of the bytes that were decoded, taken without
+// a read of its own. What the decoder skips or leaves at the end is read when the identity is
+// asked for.
+class THashedFile : public QIODevice {
+public:
+    explicit THashedFile(QFile& file);
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return File.size(); }
+    bool seek(qint64 position) override;
+    // SHA-256 of the whole file, in hexadecimal; empty when the file could not be read whole.
+    std::string Identity();
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    // Hashes the file up to `end`, reading what the decoder has not read.
+    bool CatchUpTo(qint64 end);
+    void Feed(qint64 at, const char* data, qint64 count);
+
+    QFile& File;
+    QCryptographicHash Hash;
+    qint64 Hashed = 0;
+    bool Failed = false;
 };
 
 class TPictureFile {
 public:
     explicit TPictureFile(const QString& fileName);
-    // A picture decoded already (TakeDecoded of another thread's file): no file is read
-    // again, and the decode serves the sizes no larger than it.
-    explicit TPictureFile(TDecodedPicture decoded);
     TPictureFile(const TPictureFile&) = delete;
     TPictureFile& operator=(const TPictureFile&) = delete;
 
@@ -79,11 +93,9 @@ public:
     // How many decodes this process has run (what a re-fit or a load costs).
     static int DecodesRun();
 
-    // Decode without raising, for a thread that must not touch the error context: false when
-    // it failed, and TakeDecoded then tells why. Err is not touched.
-    bool TryDecode(QSize size);
-    // The last decode, or the failure, handed over; the file is closed.
-    TDecodedPicture TakeDecoded();
+    // The picture's identity: SHA-256 of the file's bytes as they were read for the decode, in
+    // hexadecimal; empty when the file cannot be read whole.
+    std::string Identity();
 
 private:
     void Fail(const char* description, const std::string& detail = {}, int32_t code = 0);
@@ -92,6 +104,8 @@ private:
 
     QString FileName;
     QFile File;
+    THashedFile Hashed{File};  // what the decoder reads the file through
+    std::string SvgIdentity;   // an SVG's, whose text is read whole
     QByteArray Bytes;  // an SVG's rewritten text
     QBuffer Buffer;
     QImageReader Reader;

@@ -1,21 +1,10 @@
 #include "ui/picture/PictureLoadWorker.h"
 
-#include "ui/picture/BoardPictures.h"
-
-#include "core/picture/FitPictureSize.h"
+#include "core/error/Protocol.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QObject>
-
-QSize BoardSizeFor(const TPictureLoadRequest& request, QSize shown)
-{
-    int32_t fittedWidth = 0, fittedHeight = 0;
-    FitPictureSize(shown.width(), shown.height(), request.MaxWidth, request.MaxHeight, request.Enlarge, fittedWidth,
-                   fittedHeight);
-    return {PieceCountForSide(fittedWidth, request.PieceWidth, request.MaxColumns) * request.PieceWidth,
-            PieceCountForSide(fittedHeight, request.PieceHeight, request.MaxRows) * request.PieceHeight};
-}
 
 TPictureLoadWorker::TPictureLoadWorker(TDelivery deliver)
     : Deliver(std::move(deliver))
@@ -43,14 +32,15 @@ void TPictureLoadWorker::Start(TPictureLoadRequest request)
     Pool.start([this, receiver, wanted, generation, request = std::move(request)] {
         if (wanted->load() != generation)
             return;  // replaced before it began
-        TPictureFile picture(request.FileName);
-        // A readable file has a size of at least one pixel a side, which the fit needs; the
-        // fit raises on sizes below one, which the window never asks for and which must not
-        // reach the error context from here.
-        if (picture.IsReadable() && request.MaxWidth > 0 && request.MaxHeight > 0 && request.PieceWidth > 0 &&
-            request.PieceHeight > 0 && request.MaxColumns > 0 && request.MaxRows > 0)
-            picture.TryDecode(DeviceSizeOf(BoardSizeFor(request, picture.Size()), request.DeviceScale));
-        auto result = std::make_shared<TDecodedPicture>(picture.TakeDecoded());
+        auto result = std::make_shared<TPictureLoadResult>();
+        result->Request = request;
+        // This thread's own error context: the window's is not touched from here.
+        ErrProtocol::RunGuarded([&] { result->Pictures = DecodeBoardPictures(request.FileName, request.Target); });
+        if (Err.Flag) {
+            result->Pictures.reset();
+            result->Failure = Err;
+            Err.Reset();
+        }
         if (wanted->load() != generation)
             return;  // replaced while it ran: dropped here, not carried to the window
         QMetaObject::invokeMethod(
@@ -65,12 +55,12 @@ void TPictureLoadWorker::Cancel()
     SetBusy(false);
 }
 
-void TPictureLoadWorker::Finished(uint64_t generation, TDecodedPicture picture)
+void TPictureLoadWorker::Finished(uint64_t generation, TPictureLoadResult result)
 {
     if (generation != Generation)
         return;  // replaced after it had finished
     SetBusy(false);
-    Deliver(std::move(picture));
+    Deliver(std::move(result));
 }
 
 void TPictureLoadWorker::SetBusy(bool busy)

@@ -1,45 +1,39 @@
 #pragma once
-// A picture load away from the window's thread: the file is opened, checked and decoded at the
-// board's size in a worker thread while the window keeps painting and answering, with a busy
-// cursor shown. The result (the decode, or why it failed, in the texts of the error context)
-// is handed to the window's thread only when it is whole; nothing there is touched before. A
-// load asked for while one runs replaces it: the first is abandoned and its result dropped.
-//
-// The worker never touches the error context: TPictureFile(TDecodedPicture) raises a failure
-// on the window's thread, with its context, when the load's result is used.
+// A picture load away from the window's thread: the file is opened, checked and decoded into
+// the game's pictures (DecodeBoardPictures) in a worker thread while the window keeps painting
+// and answering, with a busy cursor shown. The result (the pictures, or the failure as the
+// worker's error context left it) is handed to the window's thread only when it is whole;
+// nothing there is touched before. A load asked for while one runs replaces it: the first is
+// abandoned and its result dropped.
 
-#include "ui/picture/PictureFile.h"
+#include "core/error/Err.h"
+#include "ui/picture/BoardPictures.h"
 
-#include <QString>
 #include <QThreadPool>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QObject;
 
-// How the board fits the picture: the decode is made at the size LoadPictureByPieceSize
-// will ask for, so that the board and the original picture use it without a read.
 struct TPictureLoadRequest {
-    QString FileName;
-    bool Enlarge = true;
-    int32_t MaxWidth = 1;
-    int32_t MaxHeight = 1;
-    int32_t PieceWidth = 1;
-    int32_t PieceHeight = 1;
-    int32_t MaxColumns = 1;
-    int32_t MaxRows = 1;
-    double DeviceScale = 1.0;  // the board's: the decode is made at its device pixels
+    std::string FileName;
+    TBoardPictureTarget Target;
 };
 
-// The size of the board LoadPictureByPieceSize makes of a picture of `shown` size, logical.
-QSize BoardSizeFor(const TPictureLoadRequest& request, QSize shown);
+struct TPictureLoadResult {
+    TPictureLoadRequest Request;
+    std::optional<TBoardPictures> Pictures;  // none: the load failed
+    TErr Failure;                            // the worker's context of the failure
+};
 
 class TPictureLoadWorker {
 public:
-    using TDelivery = std::function<void(TDecodedPicture)>;
+    using TDelivery = std::function<void(TPictureLoadResult)>;
 
     // `deliver` runs on the thread that makes the worker, once per load that is not replaced.
     explicit TPictureLoadWorker(TDelivery deliver);
@@ -56,7 +50,7 @@ public:
     bool Busy() const { return Busy_; }
 
 private:
-    void Finished(uint64_t generation, TDecodedPicture picture);
+    void Finished(uint64_t generation, TPictureLoadResult result);
     void SetBusy(bool busy);
 
     TDelivery Deliver;

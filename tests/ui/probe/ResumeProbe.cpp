@@ -65,7 +65,7 @@ void Print(const std::string& line)
 // One change of a player: mostly moves, now and then a flip, an undo or a redo.
 void PlayOneChange(TMosavelForm& form, int turn)
 {
-    TPieceMap& board = form.Board;
+    const TPieceMap& board = form.Game.Board();
     if (turn % 7 == 3 && form.UndoMenu->isEnabled()) {
         form.UndoMenu->trigger();
         return;
@@ -86,12 +86,11 @@ void PlayOneChange(TMosavelForm& form, int turn)
     const auto& from = cells[size_t(turn) % cells.size()];
     const auto& to = cells[size_t(turn * 5 + 1) % cells.size()];
     if (turn % 7 == 5 || from == to) {
-        board.FlipPieceHoriz(from.first, from.second);
+        form.Game.FlipPieceHoriz(from.first, from.second);
         return;
     }
-    board.DragColumn = from.first;
-    board.DragRow = from.second;
-    board.DropDraggedPiece(to.first, to.second);
+    form.Game.SetDragCell(from.first, from.second);
+    form.Game.DropPieceOn(to.first, to.second);
 }
 }  // namespace
 
@@ -110,7 +109,7 @@ int main(int argc, char** argv)
     const std::string game = folder + "Game.mvg";
 
     if (mode == "resume") {
-        Print(std::string("resumed ") + (form.Board.ResultedColumns > 0 ? BoardText(form.Board) : "none"));
+        Print(std::string("resumed ") + (form.Game.Board().ResultedColumns > 0 ? BoardText(form.Game.Board()) : "none"));
         if (!QFile::exists(QString::fromStdString(game))) {
             Print("gamefile none");
         } else {
@@ -126,13 +125,13 @@ int main(int argc, char** argv)
         return 2;
     form.LoadGameFromPicture(argv[3]);
     form.RandomizeMenu->trigger();
-    Print("state " + BoardText(form.Board));
+    Print("state " + BoardText(form.Game.Board()));
     int turn = 0;
     QTimer player;
     QObject::connect(&player, &QTimer::timeout, [&] {
         ++turn;
         PlayOneChange(form, turn);
-        Print("state " + BoardText(form.Board));
+        Print("state " + BoardText(form.Game.Board()));
         if (turn % 5 == 0) {
             form.SaveGameTo(game);
             Print("saved");

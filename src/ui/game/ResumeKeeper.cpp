@@ -1,0 +1,169 @@
+#include "ui/game/ResumeKeeper.h"
+
+#include "core/error/Protocol.h"
+#include "core/game/GameFileKeys.h"
+#include "ui/game/GameFilesDirectory.h"
+#include "ui/game/ResumeWriter.h"
+#include "ui/game/TMosavelForm.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace {
+// A burst of moves is written once; a player's moves lie further apart than this.
+constexpr int ResumeDelayMs = 100;
+constexpr int MaxPostponements = 50;  // five seconds of a held button
+
+bool IsThere(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+
+// A resume file that cannot be read is kept under another name, never deleted.
+void SetAside(const std::string& path)
+{
+    const QFileInfo file(QString::fromStdString(path));
+    for (int n = 1; n < 1000; ++n) {
+        QString name = file.completeBaseName() + "-damaged";
+        if (n > 1)
+            name += '-' + QString::number(n);
+        const QString aside = file.dir().filePath(name + ".mvg");
+        if (IsThere(aside))
+            continue;
+        QFile::rename(file.filePath(), aside);
+        return;
+    }
+}
+}  // namespace
+
+TResumeKeeper::TResumeKeeper(TMosavelForm& form)
+    : QObject(&form)
+    , Form(form)
+{
+    Timer = new QTimer(this);
+    Timer->setSingleShot(true);
+    connect(Timer, &QTimer::timeout, this, [this] { WriteWhenIdle(); });
+    Form.Game.AddObserver(this);
+}
+
+TResumeKeeper::~TResumeKeeper()
+{
+    Form.Game.RemoveObserver(this);
+    Writer.reset();  // its last write made before anything it reports to goes
+}
+
+std::string TResumeKeeper::FilePath()
+{
+    return GetGameFilesDirectory() + ResumeFileName;
+}
+
+void TResumeKeeper::GameChanged(const TGame&, const TGameChange&)
+{
+    Schedule();
+}
+
+void TResumeKeeper::Schedule()
+{
+    if (Enabled && !Timer->isActive())
+        Timer->start(ResumeDelayMs);
+}
+
+void TResumeKeeper::WriteWhenIdle()
+{
+    // Never in the way of a drag: while a button is held the write waits for its end, but
+    // not for ever (a button state the platform never saw released must not stop it).
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && Postponed < MaxPostponements) {
+        ++Postponed;
+        Timer->start(ResumeDelayMs);
+        return;
+    }
+    Postponed = 0;
+    WriteInBackground();
+}
+
+void TResumeKeeper::WriteNow()
+{
+    if (AskWrite())
+        Writer->Finish();
+}
+
+void TResumeKeeper::WriteInBackground()
+{
+    AskWrite();
+}
+
+void TResumeKeeper::WaitForWrites()
+{
+    if (Writer)
+        Writer->Finish();
+}
+
+bool TResumeKeeper::AskWrite()
+{
+    if (!Enabled)
+        return false;
+    Timer->stop();
+    if (!Writer)
+        Writer = std::make_unique<TResumeWriter>([this](const TErr& failure) { WriteFailed(failure); });
+    std::string path = FilePath();
+    const TGame& game = Form.Game;
+    if (!game.IsWorthResuming()) {
+        Writer->Remove(std::move(path));
+        return true;
+    }
+    // The game as it is now, the worker's own: the window may change its game meanwhile.
+    std::unique_ptr<TResumeRecord> record = Writer->TakeSpare();
+    TGameHistory history = std::move(record->History);  // its memory, for the copy
+    static_cast<TGameRecord&>(*record) = game.Record(false);
+    game.History().CopyOwnPartTo(history);
+    record->History = std::move(history);
+    record->Caption = game.Title();
+    record->LastGameTitle = Form.LastGameTitle;
+    record->Modified = game.Board().Modified;
+    record->Phase = game.Phase() == TGamePhase::InOrder ? TGamePhase::InOrder : TGamePhase::Shuffled;
+    Writer->Write(std::move(path), std::move(record));
+    return true;
+}
+
+void TResumeKeeper::WriteFailed(const TErr& failure)
+{
+    // A failure is reported once a run; the writes go on, and the next may succeed.
+    if (FailureShown)
+        return;
+    FailureShown = true;
+    Err = failure;
+    Err.Flag = false;
+    Err.Show("Failed to save file.");
+}
+
+void TResumeKeeper::ResumeGame()
+{
+    const std::string path = FilePath();
+    const QString file = QString::fromStdString(path);
+    if (!Enabled || !IsThere(file))
+        return;
+    TResumeRecord record;
+    static_cast<TGameRecord&>(record) = Form.GameRecordDefaults();
+    record.LastGameTitle = Form.LastGameTitle;
+    TStoredTextList list(path);
+    list.OnLoad = TStoredTextListEvent(&record, &TResumeRecord::Read);
+    // A file the list cannot read has been reported by the list.
+    bool resumed = QFileInfo(file).isFile() && list.Load();
+    if (resumed)
+        resumed = ReportAtTop("TMosavelForm::ResumeGame", "Failed to load game.", [&] {
+            const std::string caption = record.Caption;
+            const std::string lastGame = record.LastGameTitle;
+            const TGamePhase phase = record.Phase;
+            const bool modified = record.Modified;
+            Form.ShowGameRecord("TMosavelForm::ResumeGame", std::move(record), phase, modified, caption, false);
+            Form.LastGameTitle = lastGame;
+            Form.LoadGameDialog->FileName = lastGame;
+            Form.SaveGameDialog->FileName = lastGame;
+        });
+    if (!resumed)
+        SetAside(path);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The resume file: the game in progress, kept in the game's files folder in the game file's
+// format with its history and what the window showed around it, so that a crash, a kill, a
+// power cut or a logout loses at most the last change. It follows the model: written soon
+// after every change (at most every ResumeDelayMs, never while a button is held) by a worker
+// thread (TResumeWriter), and at close before the window goes; read at start. What is worth
+// resuming is the model's rule (TGame::IsWorthResuming); otherwise the file is removed.
+
+#include "core/error/Err.h"
+#include "core/game/Game.h"
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+
+class QTimer;
+class TMosavelForm;
+class TResumeWriter;
+
+class TResumeKeeper : public QObject, private IGameObserver {
+public:
+    explicit TResumeKeeper(TMosavelForm& form);
+    // The last write asked for is made first.
+    ~TResumeKeeper() override;
+
+    // Whether the game in progress is kept for the next start: from the options, once the
+    // window is prepared (BeforeRun); a window that never was keeps nothing.
+    bool Enabled = false;
+
+    static std::string FilePath();
+    // The game of the resume file put on show, at start. A file that cannot be read or whose
+    // picture cannot be shown is reported and kept aside under another name, never deleted.
+    void ResumeGame();
+    // A write soon (ResumeDelayMs); several changes in a row are written once.
+    void Schedule();
+    // The write of the game as it is now: asked for and made before this returns (at close,
+    // before a question).
+    void WriteNow();
+    // The write asked for; returns at once.
+    void WriteInBackground();
+    // Returns once every write asked for is made.
+    void WaitForWrites();
+
+private:
+    void GameChanged(const TGame& game, const TGameChange& change) override;
+    void WriteWhenIdle();
+    bool AskWrite();  // false: resuming is off
+    void WriteFailed(const TErr& failure);
+
+    TMosavelForm& Form;
+    QTimer* Timer = nullptr;
+    int Postponed = 0;
+    bool FailureShown = false;
+    std::unique_ptr<TResumeWriter> Writer;  // made at the first write
+};
