@@ -144,3 +144,95 @@ TEST(BestResultsText, board_texts)
     EXPECT_EQ(BoardText({"", 30, 1, true}), "30 x 1, flipping");
 }
 }  // namespace
+
+namespace {
+class ResultRecording : public BestResultsPlay {
+protected:
+    // The results as the file holds them.
+    std::vector<TResultEntry> Stored() const
+    {
+        TBestResults stored(ResultsPath());
+        EXPECT_FALSE(stored.Load());
+        return stored.Entries();
+    }
+
+    void Shuffle(const std::string& picture)
+    {
+        dialogs.answers = {MessageBoxResult::Cancel};  // a played game on show is not saved
+        form->LoadGameFromPicture(picture);
+        SeedRandom(21);
+        form->RandomizeMenuClick();
+    }
+};
+
+TEST_F(ResultRecording, undoing_and_redoing_the_solving_move_records_the_game_once)
+{
+    SolveIn(WritePicture("Lake.png", GradientPicture(800, 600)), 30000);
+    for (int round = 0; round < 2; ++round) {
+        form->UndoMenu->trigger();
+        form->RedoMenu->trigger();
+        QCoreApplication::processEvents();
+    }
+    const std::vector<TResultEntry> stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Games, 1);
+}
+
+TEST_F(ResultRecording, the_category_is_what_the_shuffle_allowed_not_what_the_box_says_later)
+{
+    const std::string picture = WritePicture("Lake.png", GradientPicture(800, 600));
+    form->AllowFlipCheckBox->setChecked(false);
+    Shuffle(picture);
+    form->AllowFlipCheckBox->click();  // ticked during the game
+    ASSERT_TRUE(form->AllowFlipCheckBox->isChecked());
+    DropEveryPieceHome();
+
+    // A game shuffled without flips, saved, and loaded again with the box ticked.
+    form->AllowFlipCheckBox->click();
+    Shuffle(picture);
+    int c1, r1, c2, r2;
+    FindOutOfPlace(c1, r1, c2, r2);
+    PressOnBoard(c1, r1);
+    DropOnBoard(c2, r2);
+    const std::string game = folder.filePath("Lake.mvg").toStdString();
+    form->SaveGameTo(game);
+    form->AllowFlipCheckBox->click();
+    form->LoadGameFrom(game);
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
+    DropEveryPieceHome();
+
+    const std::vector<TResultEntry> stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_FALSE(stored[0].Key.Flipping);
+    EXPECT_EQ(stored[0].Games, 2);
+}
+
+TEST_F(ResultRecording, the_picture_is_known_as_it_was_loaded_even_when_its_file_changes_or_goes)
+{
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> change;
+    } cases[] = {
+        {"written over with another picture",
+         [](const QString& file) {
+             QFile::remove(file);
+             TestPictures::Save(file, TestPictures::Encoded(GradientPicture(640, 480), "png"));
+         }},
+        {"deleted", [](const QString& file) { QFile::remove(file); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove(ResultsPath());
+        const std::string picture = WritePicture(QString(test.name) + ".png", GradientPicture(800, 600));
+        const std::string loaded = HashOf(picture);
+        Shuffle(picture);
+        test.change(QString::fromStdString(picture));
+        ASSERT_NE(HashOf(picture), loaded);
+        DropEveryPieceHome();
+        const std::vector<TResultEntry> stored = Stored();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].Key.PictureHash, loaded);
+        EXPECT_EQ(stored[0].PictureName, picture);
+    }
+}
+}  // namespace
