@@ -75,7 +75,7 @@ struct TGameShown {
 
 TGameShown Shown()
 {
-    return {Form->Board, Form->PictureTitle};
+    return {Form->Game.Board(), Form->PictureTitle};
 }
 
 bool WithinLimits(const TPieceMap& board)
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(Shown() == before, "a failed load changed the game");
         return 0;
     }
-    Check(WithinLimits(Form->Board), "a loaded value outside its limits");
+    Check(WithinLimits(Form->Game.Board()), "a loaded value outside its limits");
 
     // Saved as the game saves, then loaded again: the same game, without a report.
     const TGameShown loaded = Shown();
