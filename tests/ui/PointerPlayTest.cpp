@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTest>
 #include <QUrl>
+
+#include <functional>
 
 using namespace GameWindowTest;
 
@@ -277,4 +280,117 @@ TEST_F(PointerPlay, real_mouse_events_reach_the_handlers)
                      Qt::NoModifier);
     QApplication::sendEvent(form->PuzzlePictureImage, &move);
     EXPECT_EQ(form->PositionLabel->text(), QString("Column %1. Row %2.").arg(c2 + 1).arg(r2 + 1));
+}
+
+namespace {
+// A pointer event as the pressed picture gets it while its button is held (the pointer's grab):
+// at a point of the window, in the picture's own coordinates.
+void SendToPicture(QWidget* picture, QEvent::Type type, QPoint inWindow, Qt::MouseButton button,
+                   Qt::MouseButtons buttons)
+{
+    const QPoint global = picture->window()->mapToGlobal(inWindow);
+    const QPointF local = picture->mapFromGlobal(global);
+    QMouseEvent event(type, local, local, global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(picture, &event);
+}
+}  // namespace
+
+// The drag with the pointer itself: a press, moves and a release on the window, as the player
+// makes them. The drop rules are those of the handlers: a cell that is not the drag cell and
+// not in place takes the piece, the original picture's cell is the board's, anywhere else
+// nothing happens.
+TEST_F(PointerPlay, a_drag_with_the_pointer_drops_where_it_is_let_go_by_the_rules_of_the_drop)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    int cIn, rIn;
+    MakeCellInPlace(cIn, rIn);
+    const TMapCell dragged = form->Game.Board().Map[c1][r1];
+    const struct {
+        const char* name;
+        std::function<QPoint()> releaseAt;  // in the window's coordinates
+        bool accepted;                      // the place takes the piece: the drag cursor shows it
+        bool escape;
+        bool moves;
+    } cases[] = {
+        {"onto another cell out of place",
+         [&] { return form->PuzzlePictureImage->mapTo(form.get(), BoardCell(c2, r2).center()); }, true, false, true},
+        {"onto the original picture's cell of another",
+         [&] { return form->OriginalPictureImage->mapTo(form.get(), OriginalCell(c2, r2).center()); }, true, false,
+         true},
+        {"back onto its own cell",
+         [&] { return form->PuzzlePictureImage->mapTo(form.get(), BoardCell(c1, r1).center()); }, false, false, false},
+        {"onto a cell in place",
+         [&] { return form->PuzzlePictureImage->mapTo(form.get(), BoardCell(cIn, rIn).center()); }, false, false,
+         false},
+        {"outside both pictures", [&] { return form->MainPanel->mapTo(form.get(), QPoint(5, 5)); }, false, false,
+         false},
+        {"after Escape", [&] { return form->PuzzlePictureImage->mapTo(form.get(), BoardCell(c2, r2).center()); },
+         true, true, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const TMapCells before = form->Game.Board().Map;
+        const int moves = form->Game.Board().MovesCount;
+        const QPoint from = BoardCell(c1, r1).center();
+        TBitmapImage* pressed = form->PuzzlePictureImage;
+        const QPoint start = pressed->mapTo(form.get(), from);
+        SendToPicture(pressed, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_TRUE(form->PointerPlay->Dragging());
+        const QWidget* picture = nullptr;
+        for (const QWidget* shown : form->findChildren<QWidget*>("DragPicture"))
+            if (shown->isVisible())
+                picture = shown;  // one of an earlier drag may wait for its deletion
+        ASSERT_NE(picture, nullptr);
+        const QPoint to = test.releaseAt();
+        // The way there, in steps; the piece's picture follows the pointer.
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = start + (to - start) * step / 4;
+            SendToPicture(pressed, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+            EXPECT_TRUE(picture->geometry().contains(at)) << "step " << step;
+        }
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(),
+                  test.accepted ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        if (test.escape)
+            QTest::keyClick(form.get(), Qt::Key_Escape);
+        SendToPicture(pressed, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(form->PointerPlay->Dragging());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        if (test.moves) {
+            EXPECT_EQ(form->Game.Board().MovesCount, moves + 1);
+            EXPECT_EQ(form->Game.Board().Map[c2][r2], dragged);
+            form->UndoMenuClick();
+        } else {
+            EXPECT_EQ(form->Game.Board().MovesCount, moves);
+        }
+        EXPECT_EQ(form->Game.Board().Map, before);
+    }
+}
+
+TEST_F(PointerPlay, the_dragged_piece_shows_as_it_shows_on_the_board)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QPoint from = form->PuzzlePictureImage->mapTo(form.get(), BoardCell(c1, r1).center());
+    SendToPicture(form->PuzzlePictureImage, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    QWidget* picture = form->findChild<QWidget*>("DragPicture");
+    ASSERT_NE(picture, nullptr);
+    // Drawn over white, at 80 %: every pixel lies between the piece's and white.
+    QImage drawn(picture->size() * picture->devicePixelRatioF(), QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(picture->devicePixelRatioF());
+    drawn.fill(Qt::white);
+    picture->render(&drawn, {}, {}, QWidget::DrawChildren);
+    const QImage piece = PiecePixels(BoardPixels(), form->PuzzlePictureImage->DeviceRect(BoardCell(c1, r1)));
+    // No side larger than 96 pixels: a larger piece shows scaled down, its shape kept.
+    const int longest = std::max(form->PieceWidth, form->PieceHeight);
+    EXPECT_EQ(std::max(picture->width(), picture->height()), std::min(longest, 96));
+    EXPECT_NEAR(double(picture->width()) / picture->height(), double(form->PieceWidth) / form->PieceHeight, 0.05);
+    // The centre of a gradient's piece is the same colour at any scale.
+    const QColor shown = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+    const QColor own = piece.pixelColor(piece.width() / 2, piece.height() / 2);
+    EXPECT_NEAR(shown.red(), own.red() * 0.8 + 255 * 0.2, 4);
+    EXPECT_NEAR(shown.green(), own.green() * 0.8 + 255 * 0.2, 4);
+    EXPECT_NEAR(shown.blue(), own.blue() * 0.8 + 255 * 0.2, 4);
+    SendToPicture(form->PuzzlePictureImage, QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
 }

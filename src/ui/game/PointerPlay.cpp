@@ -8,9 +8,10 @@
 #include "ui/game/PointerState.h"
 #include "ui/game/TMosavelForm.h"
 
+#include <QApplication>
 #include <QCursor>
-#include <QDrag>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -18,18 +19,38 @@
 #include <QToolTip>
 
 namespace {
-// The drag of a piece carries its own type, so that the pictures refuse anything else (and
-// files from the file manager go to the window's own drop).
-constexpr const char* PieceMimeType = "application/x-mosavel-piece";
 // How long the piece hint stays; it shows at once.
 constexpr int HintHidePause = 100000;
 // The largest side of the piece's picture that follows the pointer.
 constexpr int DragPictureSide = 96;
 
-bool IsPieceDrag(const QMimeData* data)
-{
-    return data && data->hasFormat(PieceMimeType);
-}
+// The dragged piece's picture over the window, a little see-through. It takes no input: the
+// pressed picture keeps the pointer until the button is let go.
+class TDragPicture : public QWidget {
+public:
+    TDragPicture(QWidget* window, QPixmap picture)
+        : QWidget(window)
+        , Picture(std::move(picture))
+    {
+        setObjectName("DragPicture");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+        resize(Picture.deviceIndependentSize().toSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(0.8);
+        painter.drawPixmap(0, 0, Picture);
+    }
+
+private:
+    QPixmap Picture;
+};
 }  // namespace
 
 // --- The window's handlers ---
@@ -155,6 +176,19 @@ TPointerPlay::TPointerPlay(TMosavelForm& form)
 {
     BindImages();
     connect(&Form, &TMosavelForm::PicturesReplaced, this, [this] { BindImages(); });
+    Form.Game.AddObserver(this);
+}
+
+TPointerPlay::~TPointerPlay()
+{
+    CancelDrag();
+    Form.Game.RemoveObserver(this);
+}
+
+void TPointerPlay::GameChanged(const TGame&, const TGameChange& change)
+{
+    if (change.Repaints())
+        CancelDrag();
 }
 
 void TPointerPlay::BindImages()
@@ -171,8 +205,15 @@ void TPointerPlay::Bind(TBitmapImage* image, const THandlers& handlers)
 {
     TMosavelForm* form = &Form;
     image->setMouseTracking(true);  // moves without a button show the position too
-    image->setAcceptDrops(true);
-    image->OnMouseMove = [form, handlers](TBitmapImage& sender, QMouseEvent& event) {
+    image->setAcceptDrops(true);    // picture files from the file manager
+    image->OnMouseMove = [this, form, handlers](TBitmapImage& sender, QMouseEvent& event) {
+        if (Dragging()) {
+            if (event.buttons() & Qt::LeftButton)
+                DragTo(event.globalPosition().toPoint());
+            else
+                CancelDrag();  // the release went elsewhere
+            return;
+        }
         // A held button keeps sending moves from outside the picture; they name no cell.
         if (sender.rect().contains(event.position().toPoint()))
             (form->*handlers.MouseMove)(ShiftStateOf(event), event.position().x(), event.position().y());
@@ -181,21 +222,15 @@ void TPointerPlay::Bind(TBitmapImage* image, const THandlers& handlers)
         if (const auto button = PressedButtonOf(event))
             (form->*handlers.MouseDown)(*button, ShiftStateOf(event), event.position().x(), event.position().y());
     };
-    image->OnDragOver = [form, handlers](TBitmapImage& sender, QDragMoveEvent& event) {
-        if (!IsPieceDrag(event.mimeData()))
-            return !form->PictureFilesIn(event.mimeData()).isEmpty();
-        bool accept = false;
-        const QPoint at = event.position().toPoint();
-        if (sender.rect().contains(at))
-            (form->*handlers.DragOver)(event.source(), at.x(), at.y(), accept);
-        return accept;
+    image->OnMouseUp = [this](TBitmapImage&, QMouseEvent& event) {
+        if (Dragging() && event.button() == Qt::LeftButton)
+            DropAt(event.globalPosition().toPoint());
     };
-    image->OnDragDrop = [form, handlers](TBitmapImage&, QDropEvent& event) {
-        if (!IsPieceDrag(event.mimeData())) {
-            form->DropFilesOnWindow(form->PictureFilesIn(event.mimeData()));
-            return;
-        }
-        (form->*handlers.DragDrop)(event.source(), event.position().x(), event.position().y());
+    image->OnDragOver = [form](TBitmapImage&, QDragMoveEvent& event) {
+        return !form->PictureFilesIn(event.mimeData()).isEmpty();
+    };
+    image->OnDragDrop = [form](TBitmapImage&, QDropEvent& event) {
+        form->DropFilesOnWindow(form->PictureFilesIn(event.mimeData()));
     };
 }
 
@@ -220,14 +255,13 @@ QString TPointerPlay::Hint() const
 
 void TPointerPlay::BeginPieceDrag(int32_t x, int32_t y)
 {
+    CancelDrag();
     ++DragCount;
     const TPieceMap& board = Form.Game.Board();
     const int32_t pieceWidth = Form.PieceWidth;
     const int32_t pieceHeight = Form.PieceHeight;
-    auto* data = new QMimeData;
-    data->setData(PieceMimeType, QByteArray::number(board.DragColumn) + ',' + QByteArray::number(board.DragRow));
 
-    // The piece itself follows the pointer, as it shows on the board, a little see-through.
+    // The piece itself follows the pointer, as it shows on the board.
     TBitmapImage* image = Form.PuzzlePictureImage;
     const QRect cell(board.DragColumn * pieceWidth, board.DragRow * pieceHeight, pieceWidth, pieceHeight);
     QImage piece = image->Picture().copy(image->DeviceRect(cell));
@@ -237,18 +271,96 @@ void TPointerPlay::BeginPieceDrag(int32_t x, int32_t y)
         scale = double(DragPictureSide) / std::max(pieceWidth, pieceHeight);
         piece = piece.scaled(piece.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    piece.setDevicePixelRatio(ratio);
-    QPixmap picture(piece.size());
+    QPixmap picture = QPixmap::fromImage(piece);
     picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setOpacity(0.8);
-    painter.drawImage(0, 0, piece);
-    painter.end();
+    HotSpot = QPoint(int((x - cell.left()) * scale), int((y - cell.top()) * scale));
 
-    auto* drag = new QDrag(image);
-    drag->setMimeData(data);
-    drag->setPixmap(picture);
-    drag->setHotSpot(QPoint(int((x - cell.left()) * scale), int((y - cell.top()) * scale)));
-    drag->exec(Qt::MoveAction);
+    DragPicture = new TDragPicture(&Form, std::move(picture));
+    Accepting = false;
+    QGuiApplication::setOverrideCursor(Qt::ForbiddenCursor);
+    qApp->installEventFilter(this);
+    DragTo(image->mapToGlobal(QPoint(x, y)));
+    DragPicture->show();
+    DragPicture->raise();
+}
+
+TBitmapImage* TPointerPlay::ImageAt(QPoint global, QPoint& local) const
+{
+    for (TBitmapImage* image : {Form.PuzzlePictureImage, Form.OriginalPictureImage}) {
+        if (!image || !image->isVisible())
+            continue;
+        local = image->mapFromGlobal(global);
+        if (image->rect().contains(local))
+            return image;
+    }
+    return nullptr;
+}
+
+void TPointerPlay::DragTo(QPoint global)
+{
+    if (!Dragging())
+        return;
+    QPoint local;
+    bool accept = false;
+    if (TBitmapImage* image = ImageAt(global, local)) {
+        if (image == Form.PuzzlePictureImage)
+            Form.PuzzlePictureImageDragOver(Form.PuzzlePictureImage, local.x(), local.y(), accept);
+        else
+            Form.OriginalPictureImageDragOver(Form.PuzzlePictureImage, local.x(), local.y(), accept);
+    }
+    if (accept != Accepting) {
+        Accepting = accept;
+        QGuiApplication::changeOverrideCursor(accept ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    }
+    DragPicture->move(Form.mapFromGlobal(global) - HotSpot);
+}
+
+void TPointerPlay::DropAt(QPoint global)
+{
+    if (!Dragging())
+        return;
+    DragTo(global);
+    const bool accepted = Accepting;
+    CancelDrag();
+    QPoint local;
+    TBitmapImage* image = ImageAt(global, local);
+    if (!accepted || !image)
+        return;  // released where nothing takes the piece: no change
+    if (image == Form.PuzzlePictureImage)
+        Form.PuzzlePictureImageDragDrop(Form.PuzzlePictureImage, local.x(), local.y());
+    else
+        Form.OriginalPictureImageDragDrop(Form.PuzzlePictureImage, local.x(), local.y());
+}
+
+void TPointerPlay::CancelDrag()
+{
+    if (!Dragging())
+        return;
+    qApp->removeEventFilter(this);
+    QGuiApplication::restoreOverrideCursor();
+    DragPicture->hide();
+    DragPicture->deleteLater();
+    DragPicture = nullptr;
+}
+
+bool TPointerPlay::eventFilter(QObject*, QEvent* event)
+{
+    // Escape ends a drag, before it reaches any shortcut; a window left behind ends it too.
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            if (event->type() == QEvent::KeyPress)
+                CancelDrag();
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::ApplicationDeactivate:
+        CancelDrag();
+        break;
+    default:
+        break;
+    }
+    return false;
 }
