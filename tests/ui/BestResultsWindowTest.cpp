@@ -170,7 +170,9 @@ TEST_F(ResultRecording, undoing_and_redoing_the_solving_move_records_the_game_on
     SolveIn(WritePicture("Lake.png", GradientPicture(800, 600)), 30000);
     for (int round = 0; round < 2; ++round) {
         form->UndoMenu->trigger();
+        WaitForLoads(*form);
         form->RedoMenu->trigger();
+        WaitForLoads(*form);
         QCoreApplication::processEvents();
     }
     const std::vector<TResultEntry> stored = Stored();

@@ -116,6 +116,7 @@ void GameFile::LoadThroughLastGame(const std::string& path)
 {
     form->LastGameTitle = path;
     form->LoadLastGameMenuClick();
+    WaitForLoads(*form);
 }
 
 TShownGame GameFile::Shown() const

@@ -154,6 +154,7 @@ TEST_F(GameFile, a_picture_load_names_the_game_after_the_picture_and_ctrl_z_load
     form->LastGameTitle = game;
     EXPECT_EQ(form->LoadLastGameMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     form->LoadLastGameMenu->trigger();
+    WaitForLoads(*form);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
     ExpectShiftedMap(form->Game.Board());
     EXPECT_EQ(form->LoadGameDialog->FileName, game);
@@ -174,6 +175,7 @@ TEST_F(GameFile, a_file_from_windows_whose_picture_is_missing_leaves_the_game_on
     const TShownGame before = Shown();
     dialogs.answers = {AnswerCancel};  // do not save the game on screen
     form->LoadLastGameMenuClick();
+    WaitForLoads(*form);
 
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.boxes[0].text, SaveModifiedGameQuestion);
@@ -271,6 +273,7 @@ TEST_F(GameFile, only_names_with_the_game_extension_in_any_case_are_loaded)
         const TShownGame before = Shown();
         dialogs.answers = {AnswerCancel};
         form->LoadLastGameMenuClick();
+        WaitForLoads(*form);
         EXPECT_TRUE(dialogs.errors.empty());
         if (test.loads) {
             ExpectShiftedMap(form->Game.Board());
@@ -353,6 +356,7 @@ TEST_F(GameFile, a_picture_that_cannot_be_decoded_leaves_the_game_on_screen)
     const TShownGame before = Shown();
     dialogs.answers = {AnswerCancel};
     form->LoadLastGameMenuClick();
+    WaitForLoads(*form);
     EXPECT_EQ(dialogs.ErrorDescriptions(), std::vector<std::string>{"Failed to load last game."});
     ExpectSameGame(before, Shown());
     // The board still plays: a drop repaints from the restored backup.
@@ -407,6 +411,7 @@ TEST_F(GameFile, hostile_files_leave_the_game_on_screen)
         const TShownGame before = Shown();
         dialogs.answers = {AnswerCancel};
         form->LoadLastGameMenuClick();
+        WaitForLoads(*form);
         EXPECT_EQ(dialogs.ErrorDescriptions(), test.reports);
         if (!dialogs.errors.empty()) {
             const std::string& context = dialogs.errors.back().contextText;
@@ -437,6 +442,7 @@ TEST_F(GameFile, a_file_of_100_megabytes_leaves_the_game_on_screen)
     const TShownGame before = Shown();
     dialogs.answers = {AnswerCancel};
     form->LoadLastGameMenuClick();
+    WaitForLoads(*form);
     EXPECT_EQ(dialogs.ErrorDescriptions(), std::vector<std::string>{"Failed to load file."});
     ExpectSameGame(before, Shown());
 }
@@ -526,6 +532,7 @@ TEST_F(GameFile, a_game_in_a_folder_of_long_letters_saves_loads_and_starts_again
     EXPECT_EQ(form->PictureTitle, picture);
     EXPECT_EQ(form->LastGameTitle, game);
     form->LoadLastGameMenuClick();
+    WaitForLoads(*form);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
     for (int r = 0; r < played.ResultedRows; ++r)
         for (int c = 0; c < played.ResultedColumns; ++c)
@@ -545,6 +552,7 @@ TEST_F(GameFile, a_name_with_a_line_break_is_refused_and_the_game_stays)
     form->LoadGameFromPicture(brokenPicture);
     form->LastGameTitle = brokenGame;
     form->LoadLastGameMenuClick();
+    WaitForLoads(*form);
     form->LastGameTitle = before.LastGameTitle;
     EXPECT_EQ(dialogs.ErrorDescriptions(), (std::vector<std::string>{"Failed to load game.", "Failed to load last game."}));
     for (const ShownError& error : dialogs.errors)

@@ -131,6 +131,9 @@ void GameWindow::PressOnBoard(int column, int row, TShiftState keys)
 {
     const QPoint centre = BoardCell(column, row).center();
     form->PuzzlePictureImageMouseDown(TMouseButton::mbLeft, keys.Include(TShiftKey::ssLeft), centre.x(), centre.y());
+    // The handlers are called as the events would call them; the drag itself, which a drop
+    // or the button's release ends, is left: the drag cell stays for DropOnBoard.
+    form->PointerPlay->CancelDrag();
 }
 
 void GameWindow::DropOnBoard(int column, int row)

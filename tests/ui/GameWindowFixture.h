@@ -65,7 +65,7 @@ protected:
     void FindOutOfPlace(int& c1, int& r1, int& c2, int& r2) const;
 
     // Presses the left button on a board cell's centre with the keys given (the left button
-    // itself is added).
+    // itself is added), and lets it go where it was pressed.
     void PressOnBoard(int column, int row, TShiftState keys = {});
     void DropOnBoard(int column, int row);
     // Drags every piece onto its own cell, cell by cell, as the pointer does, then lets the

@@ -13,6 +13,9 @@
 #include "ui/results/BestResultsKeeper.h"
 #include "ui/results/BestResultsWindow.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <cstdint>
 #include <functional>
 
@@ -44,4 +47,14 @@ inline void EditBoard(TMosavelForm& form, const std::function<void(TPieceMap&)>&
     board.SetView(nullptr);
     edit(board);
     form.Game.SetPosition(board.Map, board.Counters());
+}
+
+// Runs the event loop until the window has no load running in the background (30 s at most).
+inline bool WaitForLoads(TMosavelForm& form)
+{
+    QDeadlineTimer deadline(30000);
+    while (form.LoadingPicture() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    return !form.LoadingPicture();
 }

@@ -264,6 +264,7 @@ TEST_F(GameWindow, load_picture_opens_its_dialog_with_the_current_picture_and_lo
     };
     form->PictureTitle = folder.path().toStdString() + "/*";
     form->LoadPictureMenuClick();
+    WaitForLoads(*form);
     // The picture is read in the background; the window takes it once it is whole.
     QDeadlineTimer deadline(30000);
     while (form->LoadingPicture() && !deadline.hasExpired())
@@ -529,7 +530,7 @@ TEST_F(GameWindow, a_picture_dropped_from_the_file_manager_starts_a_new_game)
 {
     const std::string picture = WritePicture("Dropped.png", GradientPicture(200, 150));
     const std::string notes = WriteFile("Notes.txt", "notes");
-    const auto dropOn = [](QWidget* target, const std::string& file) {
+    const auto dropOn = [&](QWidget* target, const std::string& file) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -537,6 +538,7 @@ TEST_F(GameWindow, a_picture_dropped_from_the_file_manager_starts_a_new_game)
         const bool accepted = enter.isAccepted() && enter.dropAction() != Qt::IgnoreAction;
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
+        WaitForLoads(*form);  // the picture is decoded in the background
         return accepted;
     };
     EXPECT_FALSE(dropOn(form.get(), notes));

@@ -274,6 +274,7 @@ TEST_F(OpenFile, game_file_asks_to_save_the_modified_game_then_loads)
 
     dialogs.answers = {AnswerCancel};
     OpenFileInGame(*form, game);
+    WaitForLoads(*form);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, SaveModifiedGameQuestion);
     EXPECT_TRUE(dialogs.errors.empty());
@@ -288,6 +289,7 @@ TEST_F(OpenFile, picture_starts_a_new_game_and_a_relative_name_is_made_absolute)
     const QString saved = QDir::currentPath();
     QDir::setCurrent(folder.path());
     OpenFileInGame(*form, "Lake.png");
+    WaitForLoads(*form);
     QDir::setCurrent(saved);
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(form->PictureTitle, picture);
@@ -300,6 +302,7 @@ TEST_F(OpenFile, missing_game_file_is_reported_and_the_game_on_screen_stays)
     StartGame(picture);
     const TShownGame before = Shown();
     OpenFileInGame(*form, Path("gone.mvg"));
+    WaitForLoads(*form);
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0].description, "Failed to load game.");
     ExpectSameGame(before, Shown());

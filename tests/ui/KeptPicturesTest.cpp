@@ -31,10 +31,13 @@ TEST_F(GameFile, a_game_older_than_the_kept_pictures_comes_back_whole_by_a_new_d
     const int decodes = TPictureFile::DecodesRun();
     for (size_t i = 0; i + 1 < loads; ++i)
         form->UndoMenu->trigger();
+        WaitForLoads(*form);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
     EXPECT_EQ(TPictureFile::DecodesRun(), decodes);
 
     form->UndoMenu->trigger();
+
+    WaitForLoads(*form);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
     EXPECT_GT(TPictureFile::DecodesRun(), decodes) << "the first game's pictures were kept";
     TShownGame undone = Shown();
@@ -43,6 +46,7 @@ TEST_F(GameFile, a_game_older_than_the_kept_pictures_comes_back_whole_by_a_new_d
 
     for (size_t i = 0; i < loads; ++i)
         form->RedoMenu->trigger();
+        WaitForLoads(*form);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
     ExpectSameGame(last, Shown());
 }

@@ -51,8 +51,10 @@ TEST_F(GameWindow, window_and_panes_follow_the_work_area)
 TEST_F(GameWindow, before_run_makes_the_games_folder_and_places_the_window)
 {
     form->BeforeRun();
+    WaitForLoads(*form);
     EXPECT_TRUE(QDir(QString::fromStdString(GetGamesFolder())).exists());
-    form->BeforeRun();  // a folder that exists already is no failure
+    form->BeforeRun(); // a folder that exists already is no failure
+    WaitForLoads(*form);
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
     EXPECT_GE(form->width(), 760);
 }

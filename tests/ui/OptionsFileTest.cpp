@@ -39,6 +39,7 @@ QByteArray OptionsText(const std::string& picture, bool allowFlip, const std::st
 TEST_F(OptionsFile, a_first_start_keeps_the_starting_settings_and_the_close_writes_them)
 {
     form->BeforeRun();
+    WaitForLoads(*form);
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_TRUE(QDir(QString::fromStdString(programDirectory + "MosavelGames")).exists());
     EXPECT_EQ(GetGamesFolder(), programDirectory + "MosavelGames/");
@@ -60,6 +61,7 @@ TEST_F(OptionsFile, the_settings_read_at_start_are_written_back_at_close)
     const QByteArray options = OptionsText("/pictures/Lake.png", true, "/games/Last.mvg", 12, 9, true);
     WriteOptions(options);
     form->BeforeRun();
+    WaitForLoads(*form);
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(form->Game.Board().ColumnsCount, 12);
     EXPECT_EQ(form->Game.Board().RowsCount, 9);
@@ -111,6 +113,7 @@ TEST_F(OptionsFile, values_outside_their_limits_keep_the_starting_values)
         const std::string startingPicture = form->PictureTitle;
         WriteOptions("[MosavelGame]\r\n" + test.line + "\r\n");
         form->BeforeRun();
+        WaitForLoads(*form);
         EXPECT_EQ(dialogs.ErrorDescriptions(), test.reports);
         EXPECT_EQ(form->Game.Board().ColumnsCount, test.columns);
         EXPECT_EQ(form->ColumnsCountComboBox->currentText(), QString::number(test.columns));
@@ -124,6 +127,7 @@ TEST_F(OptionsFile, values_outside_their_limits_keep_the_starting_values)
 TEST_F(OptionsFile, the_game_keeps_the_counts_its_board_was_built_with_and_the_options_the_chosen_ones)
 {
     form->BeforeRun();
+    WaitForLoads(*form);
     form->ArrangeControlsIn(StandardWorkArea);
     StartGame(WritePicture("Lake.png"));
     ASSERT_EQ(form->Game.Board().ResultedRows, 4);
@@ -142,6 +146,7 @@ TEST_F(OptionsFile, an_options_file_that_cannot_be_read_is_reported_and_start_go
 {
     QDir().mkdir(QString::fromStdString(OptionsPath()));
     form->BeforeRun();
+    WaitForLoads(*form);
     EXPECT_EQ(dialogs.ErrorDescriptions(), std::vector<std::string>{"Failed to load file."});
     EXPECT_EQ(form->Game.Board().ColumnsCount, 7);
     EXPECT_EQ(form->LastGameTitle, GamesPattern());

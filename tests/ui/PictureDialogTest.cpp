@@ -51,6 +51,7 @@ TEST_F(GameWindow, picture_dialog_offers_the_sample_pictures_and_previews_the_cu
         dialog->reject();
     };
     form->LoadPictureMenuClick();
+    WaitForLoads(*form);
     EXPECT_EQ(fileDialogsShown, 1);
     EXPECT_TRUE(places.contains(QUrl::fromLocalFile(samples)));
     EXPECT_TRUE(places.contains(QUrl::fromLocalFile(QDir::homePath() + "/Pictures")) ||

@@ -361,6 +361,7 @@ TEST_F(PointerPlay, a_drag_with_the_pointer_drops_where_it_is_let_go_by_the_rule
             EXPECT_EQ(form->Game.Board().MovesCount, moves + 1);
             EXPECT_EQ(form->Game.Board().Map[c2][r2], dragged);
             form->UndoMenuClick();
+            WaitForLoads(*form);
         } else {
             EXPECT_EQ(form->Game.Board().MovesCount, moves);
         }

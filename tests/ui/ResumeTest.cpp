@@ -36,6 +36,7 @@ protected:
     {
         NewWindow();
         form->BeforeRun();
+        WaitForLoads(*form);
     }
     QByteArray ResumeBytes() const { return ReadFile(TResumeKeeper::FilePath()); }
     // The resume file's content once the window has written it, waited for with a deadline.
@@ -63,6 +64,7 @@ TEST_F(Resume, a_game_stopped_without_closing_comes_back_as_it_was)
     MoveTwoPiecesOutOfPlace(form->Game);
     MoveTwoPiecesOutOfPlace(form->Game);
     form->UndoMenu->trigger();
+    WaitForLoads(*form);
     ASSERT_TRUE(WaitForResumeFile());
     const TShownGame before = Shown();
     const QString undos = form->UndoCountLabel->text();
@@ -74,10 +76,14 @@ TEST_F(Resume, a_game_stopped_without_closing_comes_back_as_it_was)
     EXPECT_EQ(form->UndoCountLabel->text(), undos);
     ASSERT_TRUE(form->RedoMenu->isEnabled());
     form->RedoMenu->trigger();
+    WaitForLoads(*form);
     EXPECT_EQ(form->Game.Board().MovesCount, 2);
     form->UndoMenu->trigger();
+    WaitForLoads(*form);
     form->UndoMenu->trigger();
+    WaitForLoads(*form);
     form->UndoMenu->trigger();
+    WaitForLoads(*form);
     EXPECT_EQ(form->Game.Board().GetRemainingCount(), 0) << "the history goes back to the picture in order";
 }
 

@@ -54,7 +54,10 @@ TEST_F(GameFile, a_picture_that_fails_to_load_leaves_every_pixel_and_value_as_it
              WaitForPictureLoad(window);
          }},
         {"a dropped file",
-         [](TMosavelForm& window, const std::string& file) { window.DropFilesOnWindow({QString::fromStdString(file)}); }},
+         [](TMosavelForm& window, const std::string& file) {
+             window.DropFilesOnWindow({QString::fromStdString(file)});
+             WaitForLoads(window);
+         }},
     };
     for (const auto& broken : pictures)
         for (const auto& command : commands) {

@@ -292,6 +292,7 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
             form->LoadLastGameMenuClick();
         else
             form->LoadGameFrom(path);
+        WaitForLoads(*form);
         EXPECT_TRUE(dialogs.answers.empty()) << "the modified game was not asked about";
         dialogs.answers.clear();
         // The loaded game brings its own history, and undo walks back through it into the
@@ -431,6 +432,7 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
                 form->UndoMenuClick();
             else
                 form->RedoMenuClick();
+            WaitForLoads(*form);
             to.push_back(model.game);
             const TModelGame board = from.back();
             from.pop_back();
@@ -488,6 +490,7 @@ TEST_F(Soak, random_play_on_the_game_window_follows_the_model_of_the_rules)
     form->ArrangeControlsIn(QRect(0, 0, 1024, 768));
     TurnResumingOn(*form);
     form->Resume->ResumeGame();
+    WaitForLoads(*form);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().description;
     if (!resumable)
         return;

@@ -126,12 +126,14 @@ TEST_F(SolvedMoment, undoing_the_last_move_hides_the_banner_and_keeps_the_time)
     clock.Play(form->Game, 70000);
     EXPECT_EQ(form->Game.PlayedMilliseconds(), solvedIn);
     form->UndoMenuClick();
+    WaitForLoads(*form);
     QCoreApplication::processEvents();
     EXPECT_GT(form->Game.Board().GetRemainingCount(), 0);
     EXPECT_FALSE(form->SolvedMoment->Banner->isVisibleTo(form.get()));
     EXPECT_EQ(form->Game.PlayedMilliseconds(), solvedIn);
     // Solved again: the banner counts the undo.
     form->RedoMenuClick();
+    WaitForLoads(*form);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->Game.Board().GetRemainingCount(), 0);
     EXPECT_EQ(form->Game.UndoCount(), 1);

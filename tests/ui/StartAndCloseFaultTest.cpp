@@ -14,6 +14,7 @@ TEST_F(GameFile, a_games_folder_that_cannot_be_made_is_passed_over_and_a_save_th
     // A file where the folder should be: the folder cannot be made.
     WriteFile("program/MosavelGames", "not a folder");
     form->BeforeRun();
+    WaitForLoads(*form);
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_FALSE(QFileInfo(QString::fromStdString(programDirectory + "MosavelGames")).isDir());
 
@@ -28,6 +29,7 @@ TEST_F(GameFile, a_games_folder_that_cannot_be_made_is_passed_over_and_a_save_th
 TEST_F(GameFile, an_options_file_that_cannot_be_written_at_close_is_reported_and_the_window_closes)
 {
     form->BeforeRun();
+    WaitForLoads(*form);
     // A folder where the options file should be: it cannot be replaced by a file.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(programDirectory + "Mosavel.ini")));
     dialogs.errors.clear();

@@ -43,8 +43,16 @@ QPoint Centre(const TMosavelForm& form, QPoint cell)
 class UndoRedo : public GameFile {
 public:
     using GameFile::Path;
-    void Undo() { form->UndoMenu->trigger(); }
-    void Redo() { form->RedoMenu->trigger(); }
+    void Undo()
+    {
+        form->UndoMenu->trigger();
+        WaitForLoads(*form);
+    }
+    void Redo()
+    {
+        form->RedoMenu->trigger();
+        WaitForLoads(*form);
+    }
     QString UndoText() const { return form->UndoCountLabel->text(); }
 };
 
@@ -89,6 +97,7 @@ TEST_F(UndoRedo, every_kind_of_change_is_undone_and_redone_exactly)
          [](UndoRedo&, TMosavelForm& form) {
              // Read in the background: the window takes the picture once the worker is done.
              form.ReloadCurrentPictureMenuClick();
+             WaitForLoads(form);
              QDeadlineTimer deadline(30000);
              while (form.LoadingPicture() && !deadline.hasExpired())
                  QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -107,6 +116,7 @@ TEST_F(UndoRedo, every_kind_of_change_is_undone_and_redone_exactly)
              }
              form.LastGameTitle = game;
              form.LoadLastGameMenuClick();
+             WaitForLoads(form);
          }},
     };
     for (const auto& test : changes) {

@@ -11,11 +11,11 @@ void OpenFileInGame(TMosavelForm& window, const std::string& name)
     // The window keeps the names it loads; a relative one would change with the folder.
     const std::string fileName = QFileInfo(QString::fromStdString(name)).absoluteFilePath().toStdString();
     if (IsGameFile(ExtractFileExt(fileName))) {
-        ReportAtTop("OpenFileInGame", "Failed to load game.", [&] { window.LoadGameFrom(fileName); });
+        window.LoadGameFromInBackground(fileName, "OpenFileInGame", "Failed to load game.");
         return;
     }
     // Passes over a file that is not a picture by its name, as a dropped file is.
-    window.LoadGameFromPicture(fileName);
+    window.LoadGameFromPictureInBackground(fileName);
 }
 
 void BringWindowToFront(TMosavelForm& window)

@@ -38,12 +38,6 @@ void SetLabelText(QLabel* label, const std::string& text)
     label->adjustSize();
 }
 
-// The picture's name with the game files' extension: "Lake.jpg" gives "Lake.mvg".
-std::string GameNameFor(const std::string& pictureFileName)
-{
-    const std::string name = GetPathName(pictureFileName);
-    return name.substr(0, name.size() - ExtractFileExt(name).size()) + GameFileExtension;
-}
 }  // namespace
 
 void TMosavelForm::SetHelpFile()
@@ -95,19 +89,11 @@ void TMosavelForm::QuerySaveGame()
 
 void TMosavelForm::LoadGameFromPicture(const std::string& fileName)
 {
-    LoadGameFromPicture(fileName, nullptr);
-}
-
-void TMosavelForm::LoadGameFromPicture(const std::string& fileName, TPictureLoadResult* decoded)
-{
     ReportAtTop("TMosavelForm::LoadGameFromPicture", "Failed to load game.", [&] {
         // Another kind of file, a game picked in the picture dialog say, is passed over.
         if (!MatchesSpec(fileName, GetPictureExtensions()))
             return;
-        LoadPicture(fileName, true, decoded);
-        const std::string gameName = GameNameFor(fileName);
-        LoadGameDialog->FileName = IncludeBackslash(GetParentPath(LoadGameDialog->FileName)) + gameName;
-        SaveGameDialog->FileName = IncludeBackslash(GetParentPath(SaveGameDialog->FileName)) + gameName;
+        LoadPicture(fileName, true);  // which names the game dialogs' game after the picture
     });
 }
 
@@ -148,7 +134,7 @@ void TMosavelForm::OpenPictureInShell()
 void TMosavelForm::LoadLastGameMenuClick()
 {
     ReportAtTop("TMosavelForm::LoadLastGameMenuClick", "Failed to load last game.", [&] {
-        LoadGameFrom(LastGameTitle);
+        LoadGameFromInBackground(LastGameTitle, "TMosavelForm::LoadLastGameMenuClick", "Failed to load last game.");
         LoadGameDialog->FileName = LastGameTitle;
     });
 }
@@ -157,7 +143,8 @@ void TMosavelForm::LoadGameMenuClick()
 {
     ReportAtTop("TMosavelForm::LoadGameMenuClick", "Failed to load game.", [&] {
         if (LoadGameDialog->Execute())
-            LoadGameFrom(LoadGameDialog->FileName);
+            LoadGameFromInBackground(LoadGameDialog->FileName, "TMosavelForm::LoadGameMenuClick",
+                                     "Failed to load game.");
     });
 }
 
@@ -206,8 +193,7 @@ void TMosavelForm::UndoMenuClick()
     ReportAtTop("TMosavelForm::UndoMenuClick", "Failed to undo.", [&] {
         if (!Game.CanUndo() || !ImagesVisible())
             return;
-        // The pictures of a game that comes back are made first: one that is gone changes nothing.
-        Game.Undo(PicturesFor(Game.GameComingWithUndo()));
+        ShowKeptGame(Game.GameComingWithUndo(), true, "TMosavelForm::UndoMenuClick", "Failed to undo.");
     });
 }
 
@@ -216,7 +202,7 @@ void TMosavelForm::RedoMenuClick()
     ReportAtTop("TMosavelForm::RedoMenuClick", "Failed to redo.", [&] {
         if (!Game.CanRedo() || !ImagesVisible())
             return;
-        Game.Redo(PicturesFor(Game.GameComingWithRedo()));
+        ShowKeptGame(Game.GameComingWithRedo(), false, "TMosavelForm::RedoMenuClick", "Failed to redo.");
     });
 }
 
@@ -253,7 +239,7 @@ QStringList TMosavelForm::PictureFilesIn(const QMimeData* data) const
 void TMosavelForm::DropFilesOnWindow(const QStringList& fileNames)
 {
     if (!fileNames.isEmpty())
-        LoadGameFromPicture(fileNames.first().toStdString());
+        LoadGameFromPictureInBackground(fileNames.first().toStdString());
 }
 
 void TMosavelForm::dragEnterEvent(QDragEnterEvent* event)

@@ -7,6 +7,7 @@
 #include "core/game/GameFileKeys.h"
 #include "core/path/MatchesSpec.h"
 #include "core/path/PathText.h"
+#include "platform/Files.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/input/GetIntFromComboBox.h"
@@ -129,12 +130,12 @@ void TMosavelForm::SaveOptions()
 
 // --- Loading and saving a game ---
 
-void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
+std::optional<TMosavelForm::TLoad> TMosavelForm::GameLoad(const std::string& fileNameGiven)
 {
     // A copy: the name may be LastGameTitle itself, which saving the game on screen changes.
     const std::string fileName = fileNameGiven;
     if (!IsGameFile(ExtractFileExt(fileName)))
-        return;
+        return std::nullopt;
     if (KindOfPath(fileName) != TPathKind::File)
         Raise("TMosavelForm::LoadGameFrom", NoSuchGameFile, fileName);
     if (!IsStorableText(fileName))
@@ -145,48 +146,78 @@ void TMosavelForm::LoadGameFrom(const std::string& fileNameGiven)
 
     // Parse and check: the list reads the file into a record. The list's previous content
     // is kept aside and comes back when the load fails, as everything else stays untouched.
-    std::unique_ptr<TIniStore> previousStore = std::move(GameList->IniFile);
-    const std::string previousName = GameList->FileName;
-    const bool previousModified = GameList->Modified;
-    const auto restoreList = [&] {
-        GameList->IniFile = std::move(previousStore);
-        GameList->FileName = previousName;
-        GameList->Modified = previousModified;
+    struct TPreviousList {
+        std::unique_ptr<TIniStore> Store;
+        std::string FileName;
+        bool Modified = false;
+    };
+    auto previous = std::make_shared<TPreviousList>(
+        TPreviousList{std::move(GameList->IniFile), GameList->FileName, GameList->Modified});
+    const auto restoreList = [this, previous] {
+        GameList->IniFile = std::move(previous->Store);
+        GameList->FileName = previous->FileName;
+        GameList->Modified = previous->Modified;
     };
     LoadingGame = GameRecordDefaults();
     try {
         // A file the list cannot read has been reported by the list.
         if (!GameList->Load(fileName)) {
             restoreList();
-            return;
+            return std::nullopt;
         }
-        ShowGameRecord("TMosavelForm::LoadGameFrom", std::move(LoadingGame), TGamePhase::Shuffled, std::nullopt,
-                       fileName, true);
+        // A game needs its picture: without one the board would show the file's map cut from
+        // the previous picture.
+        const std::string picture = LoadingGame.PictureTitle;
+        if (!MatchesSpec(picture, GetPictureExtensions()))
+            Raise("TMosavelForm::LoadGameFrom", PictureFailure::UnknownFormat, picture);
+        if (!PathExists(picture))
+            Raise("TMosavelForm::LoadPicture", "There is no such file.");
     } catch (...) {
         restoreList();
         throw;
     }
-
-    LastGameTitle = fileName;
-    SaveGameDialog->FileName = LastGameTitle;
+    TLoad load;
+    load.Context = "TMosavelForm::LoadGameFrom";
+    load.Description = "Failed to load game.";
+    load.FileName = LoadingGame.PictureTitle;
+    load.Counts = {LoadingGame.ColumnsCount, LoadingGame.RowsCount};
+    load.StoredColumns = LoadingGame.ResultedColumns;
+    load.StoredRows = LoadingGame.ResultedRows;
+    load.Show = [this, fileName, record = std::make_shared<TGameRecord>(std::move(LoadingGame))](
+                    const TBoardPictures& pictures) {
+        // Modified keeps its value: only a save that was written clears it.
+        ShowGameRecord(std::move(*record), pictures, TGamePhase::Shuffled, std::nullopt, fileName, true);
+        LastGameTitle = fileName;
+        SaveGameDialog->FileName = LastGameTitle;
+    };
+    load.Abandon = [restoreList](bool) { restoreList(); };
+    return load;
 }
 
-void TMosavelForm::ShowGameRecord(std::string_view context, TGameRecord record, TGamePhase phase,
+void TMosavelForm::LoadGameFrom(const std::string& fileName)
+{
+    if (std::optional<TLoad> load = GameLoad(fileName))
+        RunLoad(std::move(*load));
+}
+
+void TMosavelForm::LoadGameFromInBackground(const std::string& fileName, std::string_view context,
+                                            const std::string& description)
+{
+    ReportAtTop(context, description, [&] {
+        if (std::optional<TLoad> load = GameLoad(fileName)) {
+            load->Context = context;
+            load->Description = description;
+            StartLoad(std::move(*load));
+        }
+    });
+}
+
+void TMosavelForm::ShowGameRecord(TGameRecord record, const TBoardPictures& pictures, TGamePhase phase,
                                   std::optional<bool> modified, const std::string& title, bool wholeLoad)
 {
-    // A game needs its picture: without one the board would show the file's map cut from the
-    // previous picture.
-    if (!MatchesSpec(record.PictureTitle, GetPictureExtensions()))
-        Raise(context, PictureFailure::UnknownFormat, record.PictureTitle);
-    const TBoardPictures pictures = DecodeGamePictures(record.PictureTitle, record.ColumnsCount, record.RowsCount,
-                                                       record.ResultedColumns, record.ResultedRows);
-    // Nothing below fails.
-    CancelPictureLoad();  // the game replaces a picture still loading in the background
     record.ResultedColumns = pictures.Columns;
     record.ResultedRows = pictures.Rows;
     TGameStart start;
-    // A file of an earlier version does not say what its shuffle allowed: the check box does.
-    start.AllowedFlipsIfUnknown = AllowFlipCheckBox->isChecked();
     start.Record = std::move(record);
     start.Phase = phase;
     start.Modified = modified;
@@ -194,6 +225,8 @@ void TMosavelForm::ShowGameRecord(std::string_view context, TGameRecord record, 
     start.PictureHash = pictures.PictureHash;
     start.Pictures = KeepPictures(pictures);
     start.WholeLoad = wholeLoad;
+    // A file of an earlier version does not say what its shuffle allowed: the check box does.
+    start.AllowedFlipsIfUnknown = AllowFlipCheckBox->isChecked();
     Game.LoadGame(std::move(start));
 }
 

@@ -6,14 +6,25 @@
 #include "core/error/Protocol.h"
 #include "core/layout/WindowLayout.h"
 #include "core/path/MatchesSpec.h"
+#include "core/path/PathText.h"
 #include "platform/Files.h"
 #include "ui/game/GameTexts.h"
+#include "ui/game/PointerPlay.h"
 #include "ui/picture/PictureLoadWorker.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTimer>
+
+namespace {
+// The picture's name with the game files' extension: "Lake.jpg" gives "Lake.mvg".
+std::string GameNameFor(const std::string& pictureFileName)
+{
+    const std::string name = GetPathName(pictureFileName);
+    return name.substr(0, name.size() - ExtractFileExt(name).size()) + GameFileExtension;
+}
+}  // namespace
 
 TBitmapImage* TMosavelForm::NewImage(QWidget* parent, const char* name, QRect bounds)
 {
@@ -61,47 +72,215 @@ std::shared_ptr<const TShownPictures> TMosavelForm::KeepPictures(const TBoardPic
     return shown;
 }
 
-std::shared_ptr<const TKeptPictures> TMosavelForm::PicturesFor(const TKeptGame* game) const
+bool TMosavelForm::PicturesFit(const TKeptGame& game) const
 {
-    if (!game)
-        return nullptr;
     // Pictures fitted to panes of another size (the window was resized since) are decoded anew.
-    const auto* kept = dynamic_cast<const TShownPictures*>(game->Pictures.get());
-    if (kept && kept->Areas[0] == PuzzlePictureGroupBox->size() && kept->Areas[1] == OriginalPictureGroupBox->size())
-        return game->Pictures;
-    const TGameRecord& record = *game->Record;
-    return KeepPictures(DecodeGamePictures(record.PictureTitle, record.ColumnsCount, record.RowsCount,
-                                           record.ResultedColumns, record.ResultedRows));
+    const auto* kept = dynamic_cast<const TShownPictures*>(game.Pictures.get());
+    return kept && kept->Areas[0] == PuzzlePictureGroupBox->size() && kept->Areas[1] == OriginalPictureGroupBox->size();
 }
 
-void TMosavelForm::LoadGameFromPictureInBackground(const std::string& fileName)
+void TMosavelForm::ShowKeptGame(const TKeptGame* coming, bool undo, std::string_view context,
+                                const std::string& description)
 {
-    // Another kind of file is passed over, as LoadGameFromPicture would; a missing one is
-    // reported by it, with the other failures, once the worker has looked.
-    if (!MatchesSpec(fileName, GetPictureExtensions()))
+    if (!coming || PicturesFit(*coming)) {
+        if (undo)
+            Game.Undo();
+        else
+            Game.Redo();
         return;
+    }
+    // The game's pictures are decoded first, so that a picture that is gone changes nothing.
+    const TGameRecord& record = *coming->Record;
+    if (!PathExists(record.PictureTitle))
+        Raise("TMosavelForm::LoadPicture", "There is no such file.");
+    TLoad load;
+    load.Context = context;
+    load.Description = description;
+    load.FileName = record.PictureTitle;
+    load.Counts = {record.ColumnsCount, record.RowsCount};
+    load.StoredColumns = record.ResultedColumns;
+    load.StoredRows = record.ResultedRows;
+    load.Show = [this, coming, undo](const TBoardPictures& pictures) {
+        // Only if the game is still where the undo or redo was asked for.
+        if ((undo ? Game.GameComingWithUndo() : Game.GameComingWithRedo()) != coming)
+            return;
+        if (undo)
+            Game.Undo(KeepPictures(pictures));
+        else
+            Game.Redo(KeepPictures(pictures));
+    };
+    StartLoad(std::move(load));
+}
+
+// --- Loads ---
+
+void TMosavelForm::RunLoad(TLoad load)
+{
+    CancelPictureLoad();  // this load replaces one that runs in the background
+    std::optional<TBoardPictures> pictures;
+    try {
+        pictures = DecodeBoardPictures(load.FileName, PictureTarget(load.Counts.Columns, load.Counts.Rows,
+                                                                    load.StoredColumns, load.StoredRows));
+        load.Show(*pictures);
+    } catch (...) {
+        if (load.Abandon)
+            load.Abandon(true);
+        throw;
+    }
+}
+
+void TMosavelForm::StartLoad(TLoad load)
+{
+    CancelPictureLoad();
     if (!BackgroundLoad)
         BackgroundLoad = std::make_unique<TPictureLoadWorker>(
-            [this](TPictureLoadResult result) { LoadGameFromDecodedPicture(std::move(result)); });
-    const TGridCounts counts = ReadGridCounts();
-    BackgroundLoad->Start({fileName, PictureTarget(counts.Columns, counts.Rows, 0, 0)});
+            [this](TPictureLoadResult result) { LoadDecoded(std::move(result)); });
+    TPictureLoadRequest request{load.FileName, PictureTarget(load.Counts.Columns, load.Counts.Rows,
+                                                             load.StoredColumns, load.StoredRows)};
+    PendingLoad = std::move(load);
+    BackgroundLoad->Start(std::move(request));
 }
 
-void TMosavelForm::LoadGameFromDecodedPicture(TPictureLoadResult result)
+void TMosavelForm::LoadDecoded(TPictureLoadResult result)
 {
-    const std::string fileName = result.Request.FileName;
-    LoadGameFromPicture(fileName, &result);
+    if (!PendingLoad)
+        return;
+    // Fitted to panes that have changed size since: decoded again for them.
+    const TLoad& load = *PendingLoad;
+    if (result.Pictures && result.Request.Target != PictureTarget(load.Counts.Columns, load.Counts.Rows,
+                                                                  load.StoredColumns, load.StoredRows)) {
+        TLoad again = std::move(*PendingLoad);
+        PendingLoad.reset();
+        StartLoad(std::move(again));
+        return;
+    }
+    WaitingResult = std::move(result);
+    FinishLoad();
+}
+
+void TMosavelForm::FinishLoad()
+{
+    if (!PendingLoad || !WaitingResult)
+        return;
+    // No board changes under a drag: the game comes once the button is let go.
+    if (PointerPlay->Dragging()) {
+        if (!WaitForDragEnd) {
+            WaitForDragEnd = new QTimer(this);
+            WaitForDragEnd->setInterval(20);
+            connect(WaitForDragEnd, &QTimer::timeout, this, [this] { FinishLoad(); });
+        }
+        WaitForDragEnd->start();
+        return;
+    }
+    if (WaitForDragEnd)
+        WaitForDragEnd->stop();
+    TLoad load = std::move(*PendingLoad);
+    TPictureLoadResult result = std::move(*WaitingResult);
+    PendingLoad.reset();
+    WaitingResult.reset();
+    const bool shown = ReportAtTop(load.Context, load.Description, [&] {
+        if (!result.Pictures)
+            RaiseAgain(result.Failure);
+        load.Show(*result.Pictures);
+    });
+    if (!shown && load.Abandon)
+        load.Abandon(true);
 }
 
 bool TMosavelForm::LoadingPicture() const
 {
-    return BackgroundLoad && BackgroundLoad->Busy();
+    return PendingLoad.has_value();
 }
 
 void TMosavelForm::CancelPictureLoad()
 {
     if (BackgroundLoad)
         BackgroundLoad->Cancel();
+    if (WaitForDragEnd)
+        WaitForDragEnd->stop();
+    WaitingResult.reset();
+    if (!PendingLoad)
+        return;
+    TLoad abandoned = std::move(*PendingLoad);
+    PendingLoad.reset();
+    if (abandoned.Abandon)
+        abandoned.Abandon(false);
+}
+
+// --- A picture as a new game ---
+
+std::optional<TMosavelForm::TLoad> TMosavelForm::PictureLoad(const std::string& fileName, bool newGame)
+{
+    QuerySaveGame();
+    if (!IsStorableText(fileName))
+        Raise("TMosavelForm::LoadPicture", GameRecordText::CannotStoreName, fileName);
+    if (!PathExists(fileName))
+        Raise("TMosavelForm::LoadPicture", "There is no such file.");
+    TLoad load;
+    load.Context = "TMosavelForm::LoadGameFromPicture";
+    load.Description = "Failed to load game.";
+    load.FileName = fileName;
+    load.Counts = ReadGridCounts();
+    if (!newGame) {
+        load.StoredColumns = Game.Board().ResultedColumns;
+        load.StoredRows = Game.Board().ResultedRows;
+    }
+    load.Show = [this, fileName, newGame](const TBoardPictures& pictures) {
+        ShowPictureGame(fileName, newGame, pictures);
+    };
+    return load;
+}
+
+void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame)
+{
+    if (std::optional<TLoad> load = PictureLoad(fileName, newGame))
+        RunLoad(std::move(*load));
+}
+
+void TMosavelForm::LoadGameFromPictureInBackground(const std::string& fileName)
+{
+    ReportAtTop("TMosavelForm::LoadGameFromPicture", "Failed to load game.", [&] {
+        // Another kind of file, a game picked in the picture dialog say, is passed over.
+        if (!MatchesSpec(fileName, GetPictureExtensions()))
+            return;
+        if (std::optional<TLoad> load = PictureLoad(fileName, true))
+            StartLoad(std::move(*load));
+    });
+}
+
+void TMosavelForm::ShowPictureGame(const std::string& fileName, bool newGame, const TBoardPictures& pictures)
+{
+    const TGridCounts counts = ReadGridCounts();
+    if (newGame) {
+        TPictureStart start;
+        start.PictureTitle = fileName;
+        start.LightGrid = LightGridCheckBox->isChecked();
+        start.ColumnsCount = counts.Columns;
+        start.RowsCount = counts.Rows;
+        start.ResultedColumns = pictures.Columns;
+        start.ResultedRows = pictures.Rows;
+        start.PictureHash = pictures.PictureHash;
+        start.Pictures = KeepPictures(pictures);
+        Game.NewPicture(start);
+        // The game dialogs stay in their folders and offer a game named after the picture.
+        const std::string gameName = GameNameFor(fileName);
+        LoadGameDialog->FileName = IncludeBackslash(GetParentPath(LoadGameDialog->FileName)) + gameName;
+        SaveGameDialog->FileName = IncludeBackslash(GetParentPath(SaveGameDialog->FileName)) + gameName;
+        return;
+    }
+    // The same map on another picture.
+    TGameStart start;
+    start.Record = Game.Record();
+    start.Record.PictureTitle = fileName;
+    start.Record.LightGrid = LightGridCheckBox->isChecked();
+    start.Record.ColumnsCount = counts.Columns;
+    start.Record.RowsCount = counts.Rows;
+    start.Record.ResultedColumns = pictures.Columns;
+    start.Record.ResultedRows = pictures.Rows;
+    start.Phase = Game.Phase() == TGamePhase::InOrder ? TGamePhase::InOrder : TGamePhase::Shuffled;
+    start.PictureHash = pictures.PictureHash;
+    start.Pictures = KeepPictures(pictures);
+    Game.LoadGame(std::move(start));
 }
 
 void TMosavelForm::ShowPictures(const std::shared_ptr<const TShownPictures>& shown)
@@ -138,60 +317,6 @@ void TMosavelForm::ShowPictures(const std::shared_ptr<const TShownPictures>& sho
     replace(OriginalPictureImage, OriginalPictureGroupBox, "OriginalPictureImage", pictures.Original,
             pictures.OriginalSize);
     emit PicturesReplaced();
-}
-
-void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame)
-{
-    LoadPicture(fileName, newGame, nullptr);
-}
-
-void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame, TPictureLoadResult* decoded)
-{
-    QuerySaveGame();
-    if (!IsStorableText(fileName))
-        Raise("TMosavelForm::LoadPicture", GameRecordText::CannotStoreName, fileName);
-    const TGridCounts counts = ReadGridCounts();
-    const TPieceMap& board = Game.Board();
-    const int32_t storedColumns = newGame ? 0 : board.ResultedColumns;
-    const int32_t storedRows = newGame ? 0 : board.ResultedRows;
-    std::optional<TBoardPictures> pictures;
-    // A decode for panes that have changed size since it was asked for is made again.
-    if (decoded && decoded->Request.Target == PictureTarget(counts.Columns, counts.Rows, storedColumns, storedRows)) {
-        if (!PathExists(fileName))
-            Raise("TMosavelForm::LoadPicture", "There is no such file.");
-        if (!decoded->Pictures)
-            RaiseAgain(decoded->Failure);
-        pictures = std::move(decoded->Pictures);
-    } else {
-        pictures = DecodeGamePictures(fileName, counts.Columns, counts.Rows, storedColumns, storedRows);
-    }
-    CancelPictureLoad();  // this load replaces one that runs in the background
-    if (newGame) {
-        TPictureStart start;
-        start.PictureTitle = fileName;
-        start.LightGrid = LightGridCheckBox->isChecked();
-        start.ColumnsCount = counts.Columns;
-        start.RowsCount = counts.Rows;
-        start.ResultedColumns = pictures->Columns;
-        start.ResultedRows = pictures->Rows;
-        start.PictureHash = pictures->PictureHash;
-        start.Pictures = KeepPictures(*pictures);
-        Game.NewPicture(start);
-        return;
-    }
-    // The same map on another picture.
-    TGameStart start;
-    start.Record = Game.Record();
-    start.Record.PictureTitle = fileName;
-    start.Record.LightGrid = LightGridCheckBox->isChecked();
-    start.Record.ColumnsCount = counts.Columns;
-    start.Record.RowsCount = counts.Rows;
-    start.Record.ResultedColumns = pictures->Columns;
-    start.Record.ResultedRows = pictures->Rows;
-    start.Phase = Game.Phase() == TGamePhase::InOrder ? TGamePhase::InOrder : TGamePhase::Shuffled;
-    start.PictureHash = pictures->PictureHash;
-    start.Pictures = KeepPictures(*pictures);
-    Game.LoadGame(std::move(start));
 }
 
 void TMosavelForm::RebuildBackupImage()

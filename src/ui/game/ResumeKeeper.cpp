@@ -2,9 +2,12 @@
 
 #include "core/error/Protocol.h"
 #include "core/game/GameFileKeys.h"
+#include "core/path/MatchesSpec.h"
+#include "platform/Files.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/ResumeWriter.h"
 #include "ui/game/TMosavelForm.h"
+#include "ui/picture/PictureFile.h"
 
 #include <QFile>
 #include <QDir>
@@ -146,24 +149,43 @@ void TResumeKeeper::ResumeGame()
     const QString file = QString::fromStdString(path);
     if (!Enabled || !IsThere(file))
         return;
-    TResumeRecord record;
-    static_cast<TGameRecord&>(record) = Form.GameRecordDefaults();
-    record.LastGameTitle = Form.LastGameTitle;
+    auto record = std::make_shared<TResumeRecord>();
+    static_cast<TGameRecord&>(*record) = Form.GameRecordDefaults();
+    record->LastGameTitle = Form.LastGameTitle;
     TStoredTextList list(path);
-    list.OnLoad = TStoredTextListEvent(&record, &TResumeRecord::Read);
+    list.OnLoad = TStoredTextListEvent(record.get(), &TResumeRecord::Read);
     // A file the list cannot read has been reported by the list.
-    bool resumed = QFileInfo(file).isFile() && list.Load();
-    if (resumed)
-        resumed = ReportAtTop("TMosavelForm::ResumeGame", "Failed to load game.", [&] {
-            const std::string caption = record.Caption;
-            const std::string lastGame = record.LastGameTitle;
-            const TGamePhase phase = record.Phase;
-            const bool modified = record.Modified;
-            Form.ShowGameRecord("TMosavelForm::ResumeGame", std::move(record), phase, modified, caption, false);
-            Form.LastGameTitle = lastGame;
-            Form.LoadGameDialog->FileName = lastGame;
-            Form.SaveGameDialog->FileName = lastGame;
+    bool started = QFileInfo(file).isFile() && list.Load();
+    // The window shows first; the game comes once its pictures are decoded.
+    if (started)
+        started = ReportAtTop("TMosavelForm::ResumeGame", "Failed to load game.", [&] {
+            if (!MatchesSpec(record->PictureTitle, Form.GetPictureExtensions()))
+                Raise("TMosavelForm::ResumeGame", PictureFailure::UnknownFormat, record->PictureTitle);
+            if (!PathExists(record->PictureTitle))
+                Raise("TMosavelForm::LoadPicture", "There is no such file.");
+            TMosavelForm::TLoad load;
+            load.Context = "TMosavelForm::ResumeGame";
+            load.Description = "Failed to load game.";
+            load.FileName = record->PictureTitle;
+            load.Counts = {record->ColumnsCount, record->RowsCount};
+            load.StoredColumns = record->ResultedColumns;
+            load.StoredRows = record->ResultedRows;
+            load.Show = [this, record](const TBoardPictures& pictures) {
+                const std::string caption = record->Caption;
+                const std::string lastGame = record->LastGameTitle;
+                const TGamePhase phase = record->Phase;
+                const bool modified = record->Modified;
+                Form.ShowGameRecord(std::move(*record), pictures, phase, modified, caption, false);
+                Form.LastGameTitle = lastGame;
+                Form.LoadGameDialog->FileName = lastGame;
+                Form.SaveGameDialog->FileName = lastGame;
+            };
+            load.Abandon = [path](bool failed) {
+                if (failed)
+                    SetAside(path);
+            };
+            Form.StartLoad(std::move(load));
         });
-    if (!resumed)
+    if (!started)
         SetAside(path);
 }

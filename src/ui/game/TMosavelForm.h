@@ -22,8 +22,11 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QCheckBox;
@@ -156,9 +159,10 @@ public:
     // Shrinks and moves the framed window into the work area when it does not fit it.
     void FitIntoWorkArea(const QRect& workArea);
     // The board and the original picture fitted anew to their panes with the same grid and the
-    // same map: one decode. Run once the size has stopped changing (RefitDelay after the last
-    // change).
+    // same map: one decode, in the background. Run once the size has stopped changing
+    // (RefitDelay after the last change).
     void RefitPicture();
+    // A re-fit waits for the size to settle or for its decode.
     bool RefitPending() const;
     static constexpr int RefitDelay = 250;  // milliseconds without a size change
 
@@ -204,14 +208,35 @@ public:
     void QuerySaveGame();
     void LoadPicture(const std::string& fileName, bool newGame);
     void LoadGameFromPicture(const std::string& fileName);
-    // LoadGameFromPicture with the picture read and decoded in a worker thread first: the
-    // window keeps answering under a busy cursor and takes the picture once it is whole. A
-    // load started meanwhile, in the background or not, replaces it.
+    // LoadGameFromPicture with the picture read and decoded in a worker thread: the window
+    // keeps answering under a busy cursor and shows the new game once its pictures are whole.
     void LoadGameFromPictureInBackground(const std::string& fileName);
-    // A background load runs.
+    // LoadGameFrom the same way; a failure is reported with that context and description.
+    void LoadGameFromInBackground(const std::string& fileName, std::string_view context,
+                                  const std::string& description);
+    // A load runs in the background, or waits with its pictures for the end of a held drag.
     bool LoadingPicture() const;
-    // Abandons the background load, for a load that replaces it (a new picture or a game).
+    // Abandons the background load, for a load that replaces it.
     void CancelPictureLoad();
+
+    // --- Loads (PictureLoading.cpp) ---
+    // One load of a game: made ready on the window's thread (every check, the save question,
+    // a game file read), its pictures decoded, then shown. The commands decode in the
+    // background, so that the window goes on painting and taking input, and show the game
+    // once its pictures are whole and no drag is held; a load started meanwhile replaces it.
+    // The designed functions (LoadGameFromPicture, LoadGameFrom, LoadPicture) decode at once.
+    struct TLoad {
+        std::string Context;      // how a failure found later is reported: the command's context
+        std::string Description;  // and its description
+        std::string FileName;     // the picture
+        TGridCounts Counts;       // the chosen counts it is fitted by
+        int32_t StoredColumns = 0;  // a stored game's board, kept whatever the picture gives
+        int32_t StoredRows = 0;
+        std::function<void(const TBoardPictures&)> Show;  // puts the game on show
+        std::function<void(bool failed)> Abandon;         // it failed, or gave way to another
+    };
+    void RunLoad(TLoad load);    // decodes now; raises its failure
+    void StartLoad(TLoad load);  // in the background
 
     void LoadPictureMenuClick();
     void ReloadCurrentPictureMenuClick();
@@ -259,9 +284,8 @@ public:
     // The record a read starts from: the counts in the boxes (0 for an empty box) and the
     // current picture.
     TGameRecord GameRecordDefaults() const;
-    // A record read from a file, its picture decoded for this window, put on show. Raises
-    // (with that context name) before anything changes when the picture cannot be shown.
-    void ShowGameRecord(std::string_view context, TGameRecord record, TGamePhase phase,
+    // A record read from a file put on show with its pictures.
+    void ShowGameRecord(TGameRecord record, const TBoardPictures& pictures, TGamePhase phase,
                         std::optional<bool> modified, const std::string& title, bool wholeLoad);
 
     // What a picture is decoded for in this window's panes: the board of the chosen counts
@@ -298,13 +322,22 @@ private:
     void SetCheckBoxAsClicked(QCheckBox* box, bool checked);
     // Puts the pictures of the game on show in place of the three images.
     void ShowPictures(const std::shared_ptr<const TShownPictures>& pictures);
-    // The loads' common steps, with the pictures a background load decoded when it did.
-    void LoadPicture(const std::string& fileName, bool newGame, TPictureLoadResult* decoded);
-    void LoadGameFromPicture(const std::string& fileName, TPictureLoadResult* decoded);
-    void LoadGameFromDecodedPicture(TPictureLoadResult result);
-    // The pictures of a kept game as this window can show them: kept ones fitted to its panes,
-    // or decoded anew (raises when they cannot be).
-    std::shared_ptr<const TKeptPictures> PicturesFor(const TKeptGame* game) const;
+    // The loads made ready: none when there is nothing to load (a file of another kind by its
+    // name, a game file the list could not read); raise what the checks find.
+    std::optional<TLoad> PictureLoad(const std::string& fileName, bool newGame);
+    std::optional<TLoad> GameLoad(const std::string& fileName);
+    void ShowPictureGame(const std::string& fileName, bool newGame, const TBoardPictures& pictures);
+    // A background load's pictures: shown, or kept until a held drag ends.
+    void LoadDecoded(TPictureLoadResult result);
+    void FinishLoad();
+    std::optional<TLoad> PendingLoad;                 // the load running in the background
+    std::optional<TPictureLoadResult> WaitingResult;  // its pictures, waiting for a drag's end
+    QTimer* WaitForDragEnd = nullptr;
+    // Whether a kept game's pictures were fitted to the panes as they are now.
+    bool PicturesFit(const TKeptGame& game) const;
+    // The undo or redo of a change; a game that comes back with it whose pictures must be
+    // decoded again comes once they are (in the background).
+    void ShowKeptGame(const TKeptGame* coming, bool undo, std::string_view context, const std::string& description);
     // The texts of the game's phase: the tip, the counters and the undo count.
     void ShowPhaseTexts();
     void SetUpWindowSizing();
@@ -319,6 +352,7 @@ private:
     bool SizedByPlayer = false;  // resized, maximised or full screen since the arrangement
     // The board whose re-fit failed (reported once): no new attempt until the next picture.
     const TBitmapImage* RefitFailedBoard = nullptr;
+    bool RefitDecoding = false;  // a re-fit's decode runs in the background
 };
 
 // The one game window of the running program; nullptr outside the game.

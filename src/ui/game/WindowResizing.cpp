@@ -29,7 +29,7 @@ void TMosavelForm::SetUpWindowSizing()
 
 bool TMosavelForm::RefitPending() const
 {
-    return RefitTimer && RefitTimer->isActive();
+    return (RefitTimer && RefitTimer->isActive()) || RefitDecoding;
 }
 
 bool TMosavelForm::eventFilter(QObject* watched, QEvent* event)
@@ -112,18 +112,26 @@ void TMosavelForm::RefitPicture()
     const TPieceMap& board = Game.Board();
     if (!ImagesVisible() || !Game.HasPicture() || board.ResultedColumns < 1 || board.ResultedRows < 1)
         return;
-    ReportAtTop("TMosavelForm::RefitPicture", "Failed to load file.", [&] {
-        // The same grid and the same map, fitted to the panes as they are now. The picture is
-        // decoded before anything changes: one that cannot be read any more leaves the board as
-        // it was, and is not tried again for this picture.
-        try {
-            const TBoardPictures pictures = DecodeGamePictures(Game.PictureTitle(), board.ColumnsCount,
-                                                               board.RowsCount, board.ResultedColumns,
-                                                               board.ResultedRows);
+    // The same grid and the same map, fitted to the panes as they are now, decoded before
+    // anything changes: a picture that cannot be read any more leaves the board as it was, and
+    // is not tried again for this picture.
+    TLoad load;
+    load.Context = "TMosavelForm::RefitPicture";
+    load.Description = "Failed to load file.";
+    load.FileName = Game.PictureTitle();
+    load.Counts = {board.ColumnsCount, board.RowsCount};
+    load.StoredColumns = board.ResultedColumns;
+    load.StoredRows = board.ResultedRows;
+    load.Show = [this, fitted = Game.Pictures()](const TBoardPictures& pictures) {
+        RefitDecoding = false;
+        if (Game.Pictures() == fitted)  // still the game it was asked for
             Game.RefitPictures(KeepPictures(pictures));
-        } catch (...) {
-            RefitFailedBoard = PuzzlePictureImage;
-            throw;
-        }
-    });
+    };
+    load.Abandon = [this, board = PuzzlePictureImage](bool failed) {
+        RefitDecoding = false;
+        if (failed)
+            RefitFailedBoard = board;
+    };
+    StartLoad(std::move(load));
+    RefitDecoding = true;
 }

@@ -106,6 +106,9 @@ int main(int argc, char** argv)
     SetGameFilesDirectory(folder);
     TMosavelForm form;
     form.BeforeRun();
+    // The resumed game comes once its picture is decoded.
+    while (form.LoadingPicture())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const std::string game = folder + "Game.mvg";
 
     if (mode == "resume") {
