@@ -1,12 +1,12 @@
 #include "core/results/BestResults.h"
 
 #include "core/error/Protocol.h"
+#include "core/path/NativePath.h"
 #include "core/store/StoreFile.h"
 #include "core/store/StoreText.h"
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <system_error>
 
@@ -172,8 +172,7 @@ std::optional<std::string> TBestResults::Load()
     if (moving) {
         // The copy first, byte for byte as read; the former file goes only once it is saved.
         if (IgnoreFailures("TBestResults::Load", [&] { StoreFile::WriteWhole(FileName_, *text); })) {
-            std::error_code error;
-            std::filesystem::remove(FormerFileName_, error);  // if it stays, the new file still wins
+            NativeFiles::Remove(FormerFileName_);  // if it stays, the new file still wins
         } else {
             FileName_ = FormerFileName_;
         }
@@ -186,11 +185,9 @@ std::optional<std::string> TBestResults::SetAside(const std::string& fileName)
     // Under a name that no earlier damaged file has taken.
     for (int n = 1; n < 1000; ++n) {
         const std::string aside = fileName + ".damaged-" + std::to_string(n);
-        std::error_code error;
-        if (std::filesystem::exists(aside, error))
+        if (NativeFiles::EntryExists(aside))
             continue;
-        std::filesystem::rename(fileName, aside, error);
-        return error ? std::string() : aside;
+        return NativeFiles::Rename(fileName, aside) ? aside : std::string();
     }
     return std::string();
 }

@@ -8,6 +8,8 @@
 #include "core/error/Protocol.h"
 #include "core/game/GameFileKeys.h"
 #include "core/path/MatchesSpec.h"
+#include "core/path/PathText.h"
+#include "platform/FileQueries.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/game/ResumeWriter.h"
@@ -17,9 +19,6 @@
 #include <QTimer>
 #include <QVariant>
 
-#include <filesystem>
-#include <system_error>
-
 namespace {
 // A burst of moves is written once; a player's moves lie further apart than this.
 constexpr int ResumeDelayMs = 100;
@@ -28,9 +27,8 @@ constexpr int MaxPostponements = 50;  // five seconds of a held button
 // A resume file that cannot be read is kept under another name, never deleted.
 void SetAside(const std::string& path)
 {
-    std::error_code error;
-    const std::filesystem::path file(path);
-    const std::string stem = file.stem().string();
+    const std::string fileName = ExtractFileName(path);
+    const std::string stem = fileName.substr(0, fileName.size() - ExtractFileExt(fileName).size());
     for (int n = 1; n < 1000; ++n) {
         // Built by appending: GCC 12 warns falsely about "-" + text in optimised builds.
         std::string name = stem;
@@ -40,10 +38,10 @@ void SetAside(const std::string& path)
             name += std::to_string(n);
         }
         name += ".mvg";
-        const std::filesystem::path aside = file.parent_path() / name;
-        if (std::filesystem::exists(std::filesystem::symlink_status(aside, error)))
+        const std::string aside = ExtractFilePath(path) + name;
+        if (PathEntryExists(aside))
             continue;
-        std::filesystem::rename(file, aside, error);
+        RenamePath(path, aside);
         return;
     }
 }
@@ -142,8 +140,7 @@ void TMosavelForm::ResumeWriteFailed(const TErr& failure)
 void TMosavelForm::ResumeGame()
 {
     const std::string path = ResumeFilePath();
-    std::error_code error;
-    if (!ResumeEnabled || !std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+    if (!ResumeEnabled || !PathEntryExists(path))
         return;
     TResumeRecord record;
     static_cast<TGameRecord&>(record) = GameRecordDefaults();
@@ -151,7 +148,7 @@ void TMosavelForm::ResumeGame()
     TStoredTextList list(path);
     list.OnLoad = TStoredTextListEvent(&record, &TResumeRecord::Read);
     // A file the list cannot read has been reported by the list.
-    bool resumed = std::filesystem::is_regular_file(path, error) && list.Load();
+    bool resumed = GetFileKind(path) == TFileKind::File && list.Load();
     if (resumed)
         resumed = ReportAtTop("TMosavelForm::ResumeGame", "Failed to load game.", [&] {
             if (!MatchesSpec(record.PictureTitle, GetPictureExtensions()))
