@@ -27,8 +27,9 @@ TEST(FileQueries, kinds_renames_and_removals_of_names_outside_any_code_page)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetFileKind(c.path), c.kind) << c.path;
-        if (c.path != "NUL")
+        if (c.path != "NUL") {
             EXPECT_EQ(PathEntryExists(c.path), c.taken) << c.path;
+        }
     }
 
     const std::string aside = folder + "\\caf\xc3\xa9-damaged.mvg";
