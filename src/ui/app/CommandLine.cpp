@@ -43,9 +43,11 @@ std::string ArgumentBytes(const QString& text)
 #endif
 }
 
-// The game's options; the help and version options are the parser's own.
+// The game's options; the version option is the parser's own.
 struct TGameOptions {
     QCommandLineParser Parser;
+    // Not the parser's help option, which offers a list of the toolkit's options too.
+    QCommandLineOption Help{QStringList{"h", "help"}, "Shows this text and ends."};
     QCommandLineOption HelpTopic{QString(HelpTopicOption).mid(2), "Shows topic N of the help file in a window of its own.",
                                  "N"};
 
@@ -54,7 +56,7 @@ struct TGameOptions {
         Parser.setApplicationDescription("The picture puzzle game.");
         // "-platform xcb" as "--platform xcb", as the toolkit reads them.
         Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        Parser.addHelpOption();
+        Parser.addOption(Help);
         Parser.addVersionOption();
         Parser.addOption(HelpTopic);
         for (const char* name : ToolkitOptionsWithValue) {
@@ -91,7 +93,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     options.Parser.parse(texts);
 
     TCommandLine result;
-    if (options.Parser.isSet("help") || options.Parser.isSet("help-all"))
+    if (options.Parser.isSet(options.Help))
         result.Wish = TCommandLine::TWish::Usage;
     else if (options.Parser.isSet("version"))
         result.Wish = TCommandLine::TWish::Version;
