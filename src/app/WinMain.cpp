@@ -5,10 +5,9 @@
 #include "core/error/Protocol.h"
 #include "platform/FileReplacement.h"
 #include "platform/Program.h"
+#include "platform/ProgramArguments.h"
 #include "ui/app/CommandLine.h"
-#ifndef _WIN32
 #include "ui/app/InstanceHandOff.h"
-#endif
 #include "ui/app/MosavelApplication.h"
 #include "ui/app/OpenFile.h"
 #include "ui/dialogs/QtMessageBoxes.h"
@@ -29,10 +28,8 @@ namespace {
 const char* const InstallerVersionText = "Version 2.3, released at 27.02.2003";
 constexpr int InstallerHelpTopic = 200;
 constexpr int LicenseTermsHelpTopic = 300;
-#ifndef _WIN32
 // How long a second start tries to reach the running game, which may still be starting.
 constexpr int HandOffTimeoutMs = 5000;
-#endif
 
 // The help window alone, for the desktop's help launchers when no game runs. It holds no
 // instance: the game may start while it is open.
@@ -51,15 +48,17 @@ void RunHelpWindowAlone(int topic)
 
 int main(int argc, char** argv)
 {
-    const TCommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    // The arguments as the system gave them, not the narrow argv: on Windows that is in the
+    // ANSI code page, which has no letters for most names.
+    const TCommandLine commandLine = ParseCommandLine(ProgramArguments());
+    if (commandLine.Wish != TCommandLine::TWish::Play && !IsInstallerMode())
+        return AnswerCommandLine(commandLine.Wish, argc, argv);
 
     // A second start ends at once and silently; it hands the running game its file (or asks
     // it to come to the front) on the way out.
     if (IsProgramInstanceRunning(ProgramTitle)) {
-#ifndef _WIN32
         const QCoreApplication sender(argc, argv);
         HandToRunningInstance(HandOffRequestFor(commandLine), HandOffTimeoutMs);
-#endif
         return 0;
     }
 
@@ -67,9 +66,7 @@ int main(int argc, char** argv)
     // report still finds the error dialog.
     std::optional<TMosavelApplication> application;
     std::unique_ptr<TMosavelForm> mainWindow;
-#ifndef _WIN32
     std::unique_ptr<TInstanceHandOff> handOff;
-#endif
     QtMessageBoxes messageBoxes;
     InstallPlatformFileReplacement();
     ReportAtTop("WinMain", "Failed to perform.", [&] {
@@ -87,8 +84,7 @@ int main(int argc, char** argv)
         mainWindow = std::make_unique<TMosavelForm>();
         PrepareErrorForm(mainWindow.get());
         mainWindow->BeforeRun();
-#ifndef _WIN32
-        // Later starts reach this game from here on; without the socket they only end.
+        // Later starts reach this game from here on; without the address they only end.
         handOff = std::make_unique<TInstanceHandOff>([window = mainWindow.get()](const TCommandLine& request) {
             BringWindowToFront(*window);
             if (!request.File.empty())
@@ -97,7 +93,6 @@ int main(int argc, char** argv)
                 ShowHelpTopic(request.HelpTopic);
         });
         handOff->Listen();
-#endif
         mainWindow->show();
         if (!commandLine.File.empty())
             QTimer::singleShot(0, mainWindow.get(), [window = mainWindow.get(), file = commandLine.File] {
@@ -105,9 +100,7 @@ int main(int argc, char** argv)
             });
         QApplication::exec();
     });
-#ifndef _WIN32
     handOff.reset();
-#endif
     mainWindow.reset();
     InstallMessageBoxes(nullptr);
     application.reset();

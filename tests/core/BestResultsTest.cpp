@@ -1,12 +1,15 @@
-// The best results file: the better-result rule, a round trip through the file, and damaged
-// files set aside, never lost.
+// The best results file: the better-result rule, a round trip through the file, copies of the
+// game sharing the file, a later version's lines kept, and damaged files set aside, never lost.
 #include "core/results/BestResults.h"
 #include "ReliabilityFiles.h"
+#include "core/error/Err.h"
+#include "core/store/FileLock.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -118,7 +121,10 @@ TEST_F(BestResultsFile, a_damaged_file_is_set_aside_whole_and_the_results_start_
         std::string text;
     } damaged[] = {
         {"garbage bytes", std::string("\x89PNG\r\n\x1a\n\0\0garbage", 17)},
-        {"a foreign section", valid + "[Other]\r\nKey=1\r\n"},
+        {"a section without the empty line that ends it", valid + "[Other]\r\nKey=1\r\n"},
+        {"a comment", "; mine\r\n" + valid},
+        {"a value in a spelling the game never writes", replaced("Columns=5", "Columns=05")},
+        {"a line that is no key", replaced("Games=1\r\n", "Games=1\r\nloose words\r\n")},
         {"a hash that is none", replaced("Picture=" + HashA, "Picture=xyz")},
         {"a board of 31 columns", replaced("Columns=5", "Columns=31")},
         {"a negative time", replaced("BestMilliseconds=1000", "BestMilliseconds=-5")},
@@ -223,4 +229,175 @@ TEST_F(BestResultsFile, a_damaged_file_at_the_former_place_is_set_aside_there_an
     EXPECT_TRUE(results.Entries().empty());
     EXPECT_EQ(results.FileName(), current);
     EXPECT_FALSE(fs::exists(current)) << "nothing written before a game is recorded";
+}
+
+namespace {
+// Copies of the game on one results file, each reading it at its start, as two sign-ins of one
+// profile do; the file's reader at the end must see every game exactly once.
+TEST_F(BestResultsFile, copies_sharing_the_file_lose_no_record_and_count_no_game_twice)
+{
+    const TResultKey keys[] = {{HashA, 5, 4, false}, {HashA, 5, 4, true}, {HashB, 30, 1, false}};
+    struct TExpected {
+        int32_t games = 0;
+        TResult best;
+        TResult latest;
+        std::string name;
+    } expected[3];
+    std::vector<std::unique_ptr<TBestResults>> copies;
+    for (int i = 0; i < 3; ++i) {
+        copies.push_back(std::make_unique<TBestResults>(path));
+        ASSERT_FALSE(copies.back()->Load());
+    }
+    std::mt19937 random(20240601);
+    for (int step = 0; step < 300; ++step) {
+        TBestResults& copy = *copies[random() % 3];
+        switch (random() % 4) {
+        case 0:  // a save without a new game: nothing counted again
+            copy.Save();
+            break;
+        case 1: {  // a copy ends (saving what it has) and a new one reads the file, as a new start does
+            auto& ended = copies[random() % 3];
+            ended->Save();
+            ended = std::make_unique<TBestResults>(path);
+            ASSERT_FALSE(ended->Load());
+            break;
+        }
+        default: {
+            const std::size_t k = random() % 3;
+            const TResult result = Result(1000 + int64_t(random() % 5000), int32_t(random() % 90), 0, 46000 + step * 0.01);
+            const std::string name = "/pictures/" + std::to_string(step) + ".jpg";
+            // Recorded and saved at once, or recorded now and saved at a later step.
+            if (random() % 2 == 0)
+                copy.RecordAndSave(keys[k], name, result);
+            else
+                copy.Record(keys[k], name, result);
+            TExpected& e = expected[k];
+            if (e.games == 0 || IsBetter(result, e.best))
+                e.best = result;
+            ++e.games;
+            e.latest = result;
+            e.name = name;
+            break;
+        }
+        }
+    }
+    for (auto& copy : copies)
+        copy->Save();
+    TBestResults reader(path);
+    ASSERT_FALSE(reader.Load());
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const TResultEntry* entry = reader.Find(keys[k]);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Games, expected[k].games);
+        EXPECT_EQ(entry->Best, expected[k].best);
+        EXPECT_EQ(entry->Latest, expected[k].latest);
+        EXPECT_EQ(entry->PictureName, expected[k].name);
+    }
+}
+
+TEST_F(BestResultsFile, a_copy_sees_the_records_of_the_other_and_judges_a_new_best_against_them)
+{
+    const TResultKey key{HashA, 5, 4, false};
+    TBestResults first(path);
+    TBestResults second(path);
+    ASSERT_FALSE(first.Load());
+    ASSERT_FALSE(second.Load());
+    EXPECT_TRUE(first.RecordAndSave(key, "/a.jpg", Result(50000, 20)).NewBest);
+    // The other copy has not seen that game: a slower one is no new best.
+    EXPECT_FALSE(second.RecordAndSave(key, "/a.jpg", Result(60000, 20, 0, 46001)).NewBest);
+    ASSERT_NE(second.Find(key), nullptr);
+    EXPECT_EQ(second.Find(key)->Games, 2);
+    EXPECT_EQ(second.Find(key)->Best, Result(50000, 20));
+    EXPECT_EQ(second.Find(key)->Latest, Result(60000, 20, 0, 46001));
+}
+}  // namespace
+
+// What a later version adds, a key inside an entry and a section of its own before, between and
+// after the entries, is no damage: it is kept, in its place, through a save of this version.
+TEST_F(BestResultsFile, sections_and_keys_of_a_later_version_survive_a_save)
+{
+    TBestResults earlier("unused");
+    earlier.Record({HashA, 5, 4, false}, "/lake.jpg", Result(90000, 40));
+    earlier.Record({HashB, 6, 6, true}, "/sea.jpg", Result(80000, 50));
+    std::string text = earlier.Text();
+    const std::string stars = "Stars=3\r\n";
+    text.insert(text.find("Name=/lake.jpg\r\n"), stars);
+    const std::string between = "[Trophies]\r\nFirst=TRUE\r\n\r\n";
+    text.insert(text.find("[Result]", 1), between);
+    const std::string before = "[Format]\r\nVersion=3\r\n\r\n";
+    const std::string after = "[Later]\r\nAnything=x = y\r\n\r\n";
+    text = before + text + after;
+    WriteFile(text);
+
+    TBestResults results(path);
+    ASSERT_FALSE(results.Load()) << "a later version's file was taken for a damaged one";
+    ASSERT_EQ(results.Entries().size(), 2u);
+    results.Record({HashA, 5, 4, false}, "/lake.jpg", Result(70000, 30, 0, 46500.5));
+    results.Save();
+
+    std::string expected = text;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        ASSERT_NE(expected.find(from), std::string::npos) << from;
+        expected.replace(expected.find(from), from.size(), to);
+    };
+    replace("Games=1\r\nBestMilliseconds=90000\r\nBestMoves=40", "Games=2\r\nBestMilliseconds=70000\r\nBestMoves=30");
+    replace("BestDate=46000.500000000\r\n", "BestDate=46500.500000000\r\n");
+    replace("LatestMilliseconds=90000\r\nLatestMoves=40\r\nLatestWrongMoves=0\r\nLatestUndos=0\r\nLatestDate=46000.5",
+            "LatestMilliseconds=70000\r\nLatestMoves=30\r\nLatestWrongMoves=0\r\nLatestUndos=0\r\nLatestDate=46500.5");
+    EXPECT_EQ(ReadFile(path), expected);
+}
+
+// Another copy left a file that is not the game's: the save sets it aside whole, and this
+// copy's results, none lost, start the file anew.
+TEST_F(BestResultsFile, a_file_damaged_by_the_time_of_a_save_is_set_aside_and_no_result_is_lost)
+{
+    TBestResults results(path);
+    ASSERT_FALSE(results.Load());
+    results.Record({HashA, 5, 4, false}, "/lake.jpg", Result(90000, 40));
+    WriteFile("not the game's");
+    const std::optional<std::string> aside = results.Save();
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(*aside, path + ".damaged-1");
+    EXPECT_EQ(ReadFile(*aside), "not the game's");
+    TBestResults reader(path);
+    ASSERT_FALSE(reader.Load());
+    ASSERT_EQ(reader.Entries().size(), 1u);
+    EXPECT_EQ(reader.Entries()[0].Games, 1);
+}
+
+namespace {
+// A lock that another copy holds for good.
+class THeldElsewhere : public IFileLock {
+public:
+    THeldElsewhere() : Real(InstalledFileLock()) { InstallFileLock(this); }
+    ~THeldElsewhere() override { InstallFileLock(Real); }
+    TOutcome Lock(const std::string& path, int) override
+    {
+        Paths.push_back(path);
+        return {nullptr, 32};
+    }
+    IFileLock* Real;
+    std::vector<std::string> Paths;
+};
+}  // namespace
+
+TEST_F(BestResultsFile, a_save_that_cannot_have_the_lock_fails_and_the_next_one_writes_what_it_kept)
+{
+    TBestResults results(path);
+    ASSERT_FALSE(results.Load());
+    results.Record({HashA, 5, 4, false}, "/lake.jpg", Result(90000, 40));
+    {
+        THeldElsewhere other;
+        EXPECT_THROW(results.Save(), TRaisedErr);
+        EXPECT_EQ(Err.SystemErrorCode, 32);
+        ASSERT_EQ(other.Paths.size(), 1u);
+        EXPECT_EQ(other.Paths[0], (folder / ".BestResults.ini.lock").string()) << "hidden beside the file";
+        EXPECT_FALSE(fs::exists(path)) << "written without the lock";
+    }
+    results.Save();
+    TBestResults reader(path);
+    ASSERT_FALSE(reader.Load());
+    ASSERT_EQ(reader.Entries().size(), 1u);
+    EXPECT_EQ(reader.Entries()[0].Games, 1);
 }

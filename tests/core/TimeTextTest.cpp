@@ -111,7 +111,12 @@ TEST(DateTime, current_date_time_is_the_local_clock)
 {
     const std::time_t before = std::time(nullptr);
     const TDateTime now = GetCurrentDateTime();
-    const std::tm local = *std::localtime(&before);
+    std::tm local{};
+#ifdef _WIN32
+    ASSERT_EQ(localtime_s(&local, &before), 0);
+#else
+    ASSERT_NE(localtime_r(&before, &local), nullptr);
+#endif
     const TDateTime expected = EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1,
                                               local.tm_mday, local.tm_hour, local.tm_min,
                                               local.tm_sec);

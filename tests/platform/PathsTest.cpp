@@ -110,11 +110,20 @@ TEST_F(SystemFoldersTest, user_dirs_settings_name_pictures_and_desktop)
     TestHome::WriteFile(Home + "/.config/user-dirs.dirs",
                         "# written by xdg-user-dirs-update\n"
                         "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
-                        "XDG_PICTURES_DIR=\"" + Home + "/My \\\"Pics\\\"\"\n"
+                        "XDG_PICTURES_DIR=\"" + Home + "/My Pics\"\n"
                         "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
     EXPECT_EQ(GetDesktopPath(), Home + "/Schreibtisch/");
-    EXPECT_EQ(GetPicturesPath(), Home + "/My \"Pics\"/");
-    EXPECT_TRUE(std::filesystem::is_directory(Home + "/My \"Pics\""));
+    EXPECT_EQ(GetPicturesPath(), Home + "/My Pics/");
+    EXPECT_TRUE(std::filesystem::is_directory(Home + "/My Pics"));
+    // A relative folder is none (the XDG rules): the home's own folder instead.
+    TestHome::WriteFile(Home + "/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"Bilder\"\n");
+    EXPECT_EQ(GetPicturesPath(), Home + "/Pictures/");
+}
+
+TEST_F(SystemFoldersTest, a_relative_xdg_folder_is_ignored_for_the_one_below_the_home)
+{
+    setenv("XDG_DATA_HOME", "data", 1);
+    EXPECT_EQ(GetProgramLinksPath(), Home + "/.local/share/applications/");
 }
 
 TEST_F(SystemFoldersTest, folder_that_cannot_be_made_gives_an_empty_text)

@@ -115,3 +115,33 @@ TEST(StartUp, the_program_name_or_the_uninstall_argument_choose_the_installer)
         process.waitForFinished(10000);
     }
 }
+
+// "--help" and "--version" answer on the standard output and end with 0, before anything of
+// the game starts (no games folder, no window, no instance).
+TEST(StartUp, help_and_version_print_the_usage_and_the_release_and_end_with_0)
+{
+    QTemporaryDir home;
+    const QString folder = home.path() + "/dist";
+    const QString program = CopyOfProgram(folder, "Mosavel");
+    ASSERT_FALSE(program.isEmpty());
+    const struct {
+        QStringList arguments;
+        QStringList expected;
+    } cases[] = {
+        {{"--help"}, {"Usage: " + program + " [options] [file]", "--help-topic <N>", "--version", "file "}},
+        {{"-h"}, {"Usage: ", "--help-topic <N>"}},
+        {{"--version"}, {QString("Mosavel ") + MOSAVEL_PROGRAM_VERSION + "\n"}},
+    };
+    for (const auto& c : cases) {
+        QProcess process;
+        process.setProcessEnvironment(GameEnvironment(home.path()));
+        process.start(program, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(20000)) << c.arguments.join(' ').toStdString();
+        const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        for (const QString& text : c.expected)
+            EXPECT_TRUE(output.contains(text)) << text.toStdString() << " not in:\n" << output.toStdString();
+        EXPECT_FALSE(QDir(folder + "/MosavelGames").exists()) << "the game started";
+    }
+}

@@ -3,14 +3,26 @@
 // known by a hash of its file's content (a renamed or moved picture keeps its records), a
 // board by its counts and whether flipping was allowed.
 //
-// The file is read whole and checked whole: a file that is not one the game wrote (a line or a
-// value it cannot read) is damaged; the caller reports that once, the file is set aside beside
-// itself and the results start anew, so nothing is lost silently. Saving replaces the file
-// whole (the store's file replacement).
+// Copies of the game may share the file (two sign-ins of one profile, each with its own running
+// game). A save therefore takes the file's lock, reads the file again and merges it with what
+// this copy knows before it replaces the file, so that no copy's record is lost and none is
+// counted twice: every board of either side; for a board on both, the better best (IsBetter),
+// the later latest (by its date, with the picture's name of that game), and as games the
+// file's count plus what this copy has added since it last read or wrote the file.
+//
+// The file is read leniently: sections and keys that a later version adds are kept and written
+// back unchanged, in their places. A file that is not one the game wrote (bytes or lines the
+// game never writes, a value of the game's own keys it cannot read, a key or a board twice) is
+// damaged; the caller reports that once, the file is set aside beside itself and the results
+// start anew, so nothing is lost silently. Saving replaces the file whole (the store's file
+// replacement).
+
+#include "core/store/StoreText.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TResultKey {
@@ -39,6 +51,16 @@ struct TResultEntry {
     TResult Best;
     TResult Latest;
     int32_t Games = 0;
+    // The entry's lines as a later version wrote them (keys of its own among the game's): they
+    // are written back so, the game's keys with their values now. Empty: the game's own layout.
+    std::vector<std::string> Lines = {};
+};
+
+// The whole file: the entries, and the sections of a later version, each with the number of
+// entries before it in the file.
+struct TResultsFile {
+    std::vector<TResultEntry> Entries;
+    std::vector<std::pair<std::size_t, TStoreSection>> OtherSections;
 };
 
 class TBestResults {
@@ -56,27 +78,51 @@ public:
     // stays the results' file, so nothing is lost; when both exist, fileName wins and the
     // former file is left alone.
     std::optional<std::string> Load();
-    // Replaces the file with the results; raises by the store's protocol on failure.
-    void Save() const;
 
-    // Records a solved game; true when it is the first or a new best for its picture and board.
+    // Merges the results into the file (see above) and keeps the merged ones. A file that is
+    // found damaged is set aside first, and its new name returned (empty when even that
+    // failed). Raises by the store's protocol when the file cannot be locked, read or
+    // written; then nothing this copy recorded is lost, and the next save writes it.
+    std::optional<std::string> Save();
+
+    // Records a solved game here; true when it is the first or a new best for its picture and
+    // board among the results this copy knows.
     bool Record(const TResultKey& key, const std::string& pictureName, const TResult& result);
 
-    const std::vector<TResultEntry>& Entries() const { return Entries_; }
+    // Record and Save as one, under the file's lock, the file read first: the new best is
+    // judged against the records of every copy.
+    struct TRecorded {
+        bool NewBest = false;
+        std::optional<std::string> SetAside;  // as Save gives it
+    };
+    TRecorded RecordAndSave(const TResultKey& key, const std::string& pictureName, const TResult& result);
+
+    const std::vector<TResultEntry>& Entries() const { return Results.Entries; }
     const TResultEntry* Find(const TResultKey& key) const;
     const std::string& FileName() const { return FileName_; }
 
     // The file's text, and the results from a text (none when it is damaged).
     std::string Text() const;
-    static std::optional<std::vector<TResultEntry>> FromText(const std::string& text);
+    static std::optional<TResultsFile> FromText(const std::string& text);
+    static std::string TextOf(const TResultsFile& file);
     static std::string TextOf(const std::vector<TResultEntry>& entries);
+
+    // How long a save waits for another copy's save to end.
+    static constexpr int LockTimeoutMs = 2000;
 
 private:
     static std::optional<std::string> SetAside(const std::string& fileName);
+    std::string LockFileName() const;
+    // Reads the file and merges it into the results here (the lock is held).
+    std::optional<std::string> MergeFile();
+    void Write();
+    int32_t GamesInFile(const TResultKey& key) const;
 
     std::string FileName_;
     std::string FormerFileName_;
-    std::vector<TResultEntry> Entries_;
+    TResultsFile Results;
+    // Each board's games as the file had them when this copy last read or wrote it.
+    std::vector<std::pair<TResultKey, int32_t>> FileGames;
 };
 
 inline constexpr const char* BestResultsFileName = "BestResults.ini";

@@ -7,10 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
-
-namespace fs = std::filesystem;
 
 namespace {
 class TFileCloser {
@@ -43,18 +40,12 @@ int32_t CodeOf(int errorNumber)
 
 bool StoreFile::PathExists(const std::string& path)
 {
-    std::error_code error;
-    return !path.empty() && fs::exists(NativePath(path), error);
+    return NativeFiles::KindOf(path) != TFileKind::Missing;
 }
 
 void StoreFile::RemoveReadOnly(const std::string& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(NativePath(path), error);
-    if (error || !fs::exists(status))
-        return;
-    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        fs::permissions(NativePath(path), fs::perms::owner_write, fs::perm_options::add, error);
+    NativeFiles::AddOwnerWrite(path);
 }
 
 std::optional<std::string> StoreFile::ReadWhole(const std::string& path)
@@ -62,7 +53,7 @@ std::optional<std::string> StoreFile::ReadWhole(const std::string& path)
     if (!PathExists(path))
         return std::nullopt;
     errno = 0;
-    TFileCloser file(OpenFile(NativePath(path), "rb"));
+    TFileCloser file(OpenFile(path, "rb"));
     if (file.Get() == nullptr)
         RaiseFileError("StoreFile::ReadWhole", "Cannot open file", path, CodeOf(errno));
     std::string bytes;

@@ -8,44 +8,30 @@
 
 namespace {
 constexpr int64_t MillisecondsPerDay = 86'400'000;
-// Days from 30 December 1899 to 1 January 1970.
-constexpr int64_t UnixEpochDay = 25'569;
-// Far beyond any calendar the texts can show; keeps the conversions to integers defined.
-constexpr double DayLimit = 1e8;
+// 30 December 1899 on the calendar's own day count.
+constexpr std::chrono::sys_days DayZero = std::chrono::sys_days(std::chrono::year(1899) / 12 / 30);
+// 1 January 1970, where the system clock counts from.
+constexpr int64_t UnixEpochDay = (std::chrono::sys_days() - DayZero).count();
+// Far beyond any date the texts show, and within the years of the standard calendar (about
+// 27,000 years each way); keeps the conversions to integers defined.
+constexpr double DayLimit = 1e7;
 
-int64_t FloorDiv(int64_t a, int64_t b)
+int64_t DayNumber(int32_t year, int32_t month, int32_t day)
 {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+    // A day past the month's end counts on into the next months, as the calendar types do.
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    return (std::chrono::sys_days(date) - DayZero).count();
 }
 
-// Days since 1 January 1970 of a civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day)
+// The local time of day and date of a moment.
+bool LocalTime(std::time_t moment, std::tm& local)
 {
-    year -= month <= 2;
-    const int64_t era = FloorDiv(year, 400);
-    const int64_t yearOfEra = year - era * 400;
-    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-void CivilFromDays(int64_t days, int32_t& year, int32_t& month, int32_t& day)
-{
-    days += 719468;
-    const int64_t era = FloorDiv(days, 146097);
-    const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-    day = static_cast<int32_t>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-    month = static_cast<int32_t>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-    year = static_cast<int32_t>(yearOfEra + era * 400 + (month <= 2));
-}
-
-int64_t DayNumber(int64_t year, int64_t month, int64_t day)
-{
-    return DaysFromCivil(year, month, day) + UnixEpochDay;
+#ifdef _WIN32
+    return localtime_s(&local, &moment) == 0;
+#else
+    return localtime_r(&moment, &local) != nullptr;
+#endif
 }
 }  // namespace
 
@@ -56,12 +42,11 @@ TDateTime GetCurrentDateTime()
     const auto sinceEpoch =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     const auto millisecond = static_cast<int32_t>(((sinceEpoch % 1000) + 1000) % 1000);
-    // The program has one thread, so the shared result of localtime is safe here.
-    const std::tm* local = std::localtime(&seconds);
-    if (!local)
+    std::tm local{};
+    if (!LocalTime(seconds, local))
         return static_cast<double>(sinceEpoch) / MillisecondsPerDay + UnixEpochDay;
-    return EncodeDateTime(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday,
-                          local->tm_hour, local->tm_min, local->tm_sec, millisecond);
+    return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          local.tm_sec, millisecond);
 }
 
 void NormalizeDateTime(TDateTime& value)
@@ -91,14 +76,17 @@ TDateTimeParts DecodeDateTime(TDateTime normalized)
         ++day;
     }
 
+    const std::chrono::sys_days date = DayZero + std::chrono::days(day);
+    const std::chrono::year_month_day calendar(date);
     TDateTimeParts parts;
-    CivilFromDays(day - UnixEpochDay, parts.Year, parts.Month, parts.Day);
+    parts.Year = static_cast<int32_t>(calendar.year());
+    parts.Month = static_cast<int32_t>(static_cast<unsigned>(calendar.month()));
+    parts.Day = static_cast<int32_t>(static_cast<unsigned>(calendar.day()));
     parts.Hour = static_cast<int32_t>(time / 3'600'000);
     parts.Minute = static_cast<int32_t>(time / 60'000 % 60);
     parts.Second = static_cast<int32_t>(time / 1000 % 60);
     parts.Millisecond = static_cast<int32_t>(time % 1000);
-    // 30 December 1899 was a Saturday.
-    parts.DayOfWeek = static_cast<int32_t>(((day + 6) % 7 + 7) % 7);
-    parts.DayOfYear = static_cast<int32_t>(day - DayNumber(parts.Year, 1, 1) + 1);
+    parts.DayOfWeek = static_cast<int32_t>(std::chrono::weekday(date).c_encoding());
+    parts.DayOfYear = static_cast<int32_t>((date - std::chrono::sys_days(calendar.year() / 1 / 1)).count() + 1);
     return parts;
 }

@@ -2,6 +2,7 @@
 
 #include "core/error/SystemError.h"
 #include "core/store/FileReplacement.h"
+#include "platform/FileLock.h"
 #include "platform/FileReplacement.h"
 #include "platform/LastError.h"
 
@@ -229,4 +230,5 @@ void InstallPlatformFileReplacement()
 {
     static TPlatformFileReplacement replacement;
     InstallFileReplacement(&replacement);
+    InstallPlatformFileLock();
 }

@@ -47,7 +47,7 @@ TGameFolders GetGameFoldersFor(const std::string& programDirectory)
     const std::string beside = IncludeBackslash(programDirectory);
     const bool installed = !beside.empty() && IsInstalledCopy(beside);
     const std::string shared = installed ? GetFullPath(beside + InstalledSharedFolder) : beside;
-    const std::string data = GetXdgFolder("XDG_DATA_HOME", "/.local/share");
+    const std::string data = GetUserFolder(QStandardPaths::GenericDataLocation, "/.local/share");
     const std::string userData = data.empty() ? std::string() : data + "/" + GameFolderName + "/";
     // The best results outlive any copy of the program; with no home folder they stay with
     // the other files, where a save reports what fails.
@@ -61,7 +61,7 @@ TGameFolders GetGameFoldersFor(const std::string& programDirectory)
     // belongs there: the package manager would not know it.
     if (!installed && IsWritableFolder(beside))
         return withResults({beside, beside, shared, {}});
-    const std::string config = GetXdgFolder("XDG_CONFIG_HOME", "/.config");
+    const std::string config = GetUserFolder(QStandardPaths::GenericConfigLocation, "/.config");
     if (config.empty() || data.empty())
         return withResults({beside, beside, shared, {}});
     TGameFolders folders{config + "/" + GameFolderName + "/", userData, shared, {}};

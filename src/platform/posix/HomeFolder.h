@@ -1,10 +1,13 @@
 #pragma once
-// The user's home and the XDG base folders. No trailing delimiter; empty when unknown.
+// The user's home and the folders the XDG rules give below it. No trailing delimiter; empty
+// when unknown.
 
+#include <QStandardPaths>
 #include <string>
 
 // $HOME when it is an absolute path, else the account's home folder.
 std::string GetHomeFolder();
-// The variable's folder when it is an absolute path, else the home folder followed by
-// fallback (for example "/.local/share").
-std::string GetXdgFolder(const char* variable, const std::string& fallback);
+// The folder Qt's standard paths name for the location (the XDG base variables, the
+// user-dirs settings), when it is an absolute path; otherwise the home folder followed by
+// belowHome (for example "/.local/share").
+std::string GetUserFolder(QStandardPaths::StandardLocation location, const char* belowHome);

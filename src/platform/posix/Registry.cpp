@@ -146,7 +146,7 @@ public:
 
 std::string GetRegistryFolder()
 {
-    const std::string data = GetXdgFolder("XDG_DATA_HOME", "/.local/share");
+    const std::string data = GetUserFolder(QStandardPaths::GenericDataLocation, "/.local/share");
     return data.empty() ? std::string() : data + "/Mosavel/Registry";
 }
 

@@ -1,5 +1,6 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/FileLock.h"
 #include "platform/win32/WideText.h"
 
 #include <random>
@@ -98,4 +99,5 @@ void InstallPlatformFileReplacement()
 {
     static TWindowsFileReplacement replacement;
     InstallFileReplacement(&replacement);
+    InstallPlatformFileLock();
 }

@@ -1,18 +1,18 @@
 #include "ui/app/InstanceHandOff.h"
 
-#include "platform/TempFolder.h"
+#include "platform/LocalConnection.h"
+#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSocketNotifier>
+#include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
-#include <cstdlib>
-#include <unistd.h>
 
 namespace {
+const char* const HandOffName = "Mosavel-hand-off";
 const QByteArray OpenKind = "open";
 const QByteArray HelpKind = "help";
 const QByteArray RaiseKind = "raise";
@@ -26,29 +26,36 @@ QList<QByteArray> Fields(const QByteArray& request)
     fields.removeLast();  // the text after the last zero byte: nothing, or an unfinished field
     return fields;
 }
+
+bool IsAbsoluteFileName(const QByteArray& name)
+{
+#ifdef _WIN32
+    // A drive's root ("C:\") or a share ("\\server\share"), never a drive-relative "C:x".
+    const QString text = QString::fromUtf8(name);
+    return text.size() >= 3 && QDir::isAbsolutePath(text) && (text[1] == ':' || text.startsWith("\\\\"));
+#else
+    return name.startsWith('/');
+#endif
+}
+
+QByteArray Bytes(const std::string& text)
+{
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
 }  // namespace
 
-QString HandOffSocketName()
+QString HandOffAddress()
 {
-    // Beside the instance lock; the temporary folder may be shared, so the name there says
-    // whose game it is.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/')
-        return QString::fromLocal8Bit(runtime) + "/Mosavel-hand-off";
-    return QString::fromStdString(GetTempFolder()) + QString("/Mosavel-hand-off-%1").arg(getuid());
+    return QFile::decodeName(Bytes(GetHandOffAddress(HandOffName)));
 }
 
 QByteArray HandOffRequestFor(const TCommandLine& commandLine)
 {
-    QByteArray request;
     if (!commandLine.File.empty())
-        request = OpenKind + '\0' +
-                  QFileInfo(QString::fromStdString(commandLine.File)).absoluteFilePath().toUtf8() + '\0';
-    else if (commandLine.HelpTopic > 0)
-        request = HelpKind + '\0' + QByteArray::number(commandLine.HelpTopic) + '\0';
-    else
-        request = RaiseKind + '\0' + '\0';
-    return request;
+        return OpenKind + '\0' + Bytes(GetFullPath(commandLine.File)) + '\0';
+    if (commandLine.HelpTopic > 0)
+        return HelpKind + '\0' + QByteArray::number(commandLine.HelpTopic) + '\0';
+    return RaiseKind + '\0' + '\0';
 }
 
 bool ParseHandOffRequest(const QByteArray& request, TCommandLine& commandLine)
@@ -57,94 +64,115 @@ bool ParseHandOffRequest(const QByteArray& request, TCommandLine& commandLine)
     if (fields.size() != 2 || !request.endsWith('\0'))
         return false;
     commandLine = {};
-    if (fields[0] == OpenKind && fields[1].startsWith('/')) {
+    if (fields[0] == OpenKind && IsAbsoluteFileName(fields[1])) {
         commandLine.File = fields[1].toStdString();
         return true;
     }
     if (fields[0] == HelpKind) {
-        commandLine = ParseCommandLine({HelpTopicOption, fields[1].toStdString()});
+        commandLine.HelpTopic = HelpTopicNumber(fields[1].toStdString());
         return commandLine.HelpTopic > 0;
     }
     return fields[0] == RaiseKind && fields[1].isEmpty();
 }
 
-bool HandToRunningInstance(const QByteArray& request, int timeoutMs)
+bool HandToRunningInstance(const QByteArray& request, int timeoutMs, const QString& address)
 {
+    if (address.isEmpty())
+        return false;
     const QDeadlineTimer deadline(timeoutMs);
-    const std::string path = QFile::encodeName(HandOffSocketName()).toStdString();
     const auto remaining = [&deadline] { return int(std::max<qint64>(1, deadline.remainingTime())); };
-    TLocalSocket socket;
+    QLocalSocket socket;
     // The running game may hold the instance lock before it listens: try until the deadline.
     for (;;) {
-        socket = ConnectToLocalSocket(path, remaining());
-        if (socket.IsOpen())
+        socket.connectToServer(address);
+        if (socket.waitForConnected(remaining()))
             break;
+        socket.abort();
         if (deadline.hasExpired())
             return false;
         QThread::msleep(std::min<qint64>(50, deadline.remainingTime()));
     }
-    if (!WriteToLocalSocket(socket, request.toStdString(), remaining()))
+    // A listener of another user (one who took the name first) learns nothing, not even the
+    // path being opened.
+    if (!IsPeerOfThisUser(socket.socketDescriptor(), TConnectionEnd::Listener)) {
+        socket.abort();
         return false;
-    return ReadFromLocalSocket(socket, std::size_t(Answer.size()), remaining()) == Answer.toStdString();
+    }
+    socket.write(request);
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(remaining()))
+            return false;
+    QByteArray answer;
+    while (answer.size() < Answer.size() && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(remaining())))
+        answer += socket.read(Answer.size() - answer.size());
+    return answer == Answer;
 }
 
 TInstanceHandOff::TInstanceHandOff(std::function<void(const TCommandLine&)> onRequest, QObject* parent)
     : QObject(parent), OnRequest(std::move(onRequest))
 {
+    Server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&Server, &QLocalServer::newConnection, this, &TInstanceHandOff::Accept);
 }
 
 TInstanceHandOff::~TInstanceHandOff()
 {
-    Peers.clear();
-    ListenerNotifier.reset();
-    if (Listener.IsOpen()) {
-        Listener.Close();
-        QFile::remove(ListenPath);
+    // The peers go first, unheard: their last signals must not reach a half-destroyed object.
+    for (const auto& [peer, request] : Peers) {
+        peer->disconnect(this);
+        delete peer;
     }
+    Peers.clear();
+    Server.close();  // removes the socket file (Linux)
 }
 
-bool TInstanceHandOff::Listen(const QString& name)
+bool TInstanceHandOff::Listen(const QString& address)
 {
-    ListenerNotifier.reset();
-    Listener = ListenOnLocalSocket(QFile::encodeName(name).toStdString());
-    if (!Listener.IsOpen())
+    Server.close();
+    if (address.isEmpty())
         return false;
-    ListenPath = name;
-    ListenerNotifier = std::make_unique<QSocketNotifier>(Listener.Get(), QSocketNotifier::Read, this);
-    connect(ListenerNotifier.get(), &QSocketNotifier::activated, this, &TInstanceHandOff::Accept);
-    return true;
+    if (Server.listen(address))
+        return true;
+    // What a killed game left is in the way (Linux): removed, then listened on anew.
+    if (Server.serverError() != QAbstractSocket::AddressInUseError || !QLocalServer::removeServer(address))
+        return false;
+    return Server.listen(address);
 }
 
 void TInstanceHandOff::Accept()
 {
-    for (TLocalSocket socket = AcceptLocalPeer(Listener); socket.IsOpen(); socket = AcceptLocalPeer(Listener)) {
-        Peers.push_back({std::move(socket), nullptr, {}});
-        const auto peer = std::prev(Peers.end());
-        peer->Notifier = std::make_unique<QSocketNotifier>(peer->Socket.Get(), QSocketNotifier::Read, this);
-        connect(peer->Notifier.get(), &QSocketNotifier::activated, this, [this, peer] { Read(peer); });
+    while (QLocalSocket* peer = Server.nextPendingConnection()) {
+        if (!IsPeerOfThisUser(peer->socketDescriptor(), TConnectionEnd::Client)) {
+            peer->abort();
+            peer->deleteLater();
+            continue;
+        }
+        Peers[peer];
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { Read(peer); });
+        connect(peer, &QLocalSocket::disconnected, this, [this, peer] { Read(peer); });
         Read(peer);
     }
 }
 
-void TInstanceHandOff::Read(std::list<TPeer>::iterator peer)
+void TInstanceHandOff::Read(QLocalSocket* peer)
 {
+    const auto found = Peers.find(peer);
+    if (found == Peers.end())
+        return;  // dropped already; a late signal
+    QByteArray& request = found->second;
     // One byte more than a request may hold tells an oversized one.
-    bool ended = false;
-    const std::size_t room = std::size_t(MaximumRequestSize + 1 - peer->Request.size());
-    const std::string read = ReadWaitingFromLocalSocket(peer->Socket, room, ended);
-    peer->Request.append(read.data(), qsizetype(read.size()));
-    const bool complete = Fields(peer->Request).size() >= 2;
-    if (peer->Request.size() > MaximumRequestSize || (!complete && ended)) {
+    request += peer->read(MaximumRequestSize + 1 - request.size());
+    const bool complete = Fields(request).size() >= 2;
+    if (request.size() > MaximumRequestSize || (!complete && peer->state() != QLocalSocket::ConnectedState)) {
         Drop(peer);
         return;
     }
     if (!complete)
         return;
     TCommandLine commandLine;
-    const bool wellFormed = ParseHandOffRequest(peer->Request, commandLine);
-    // Three bytes fit any socket's buffer: no wait.
+    const bool wellFormed = ParseHandOffRequest(request, commandLine);
     if (wellFormed)
-        WriteToLocalSocket(peer->Socket, Answer.toStdString(), 0);
+        peer->write(Answer);  // three bytes; closing below waits until they are written
     Drop(peer);
     if (!wellFormed)
         return;
@@ -152,13 +180,16 @@ void TInstanceHandOff::Read(std::list<TPeer>::iterator peer)
     QTimer::singleShot(0, this, &TInstanceHandOff::Deliver);
 }
 
-void TInstanceHandOff::Drop(std::list<TPeer>::iterator peer)
+void TInstanceHandOff::Drop(QLocalSocket* peer)
 {
-    // Read may run inside the notifier's own signal: it goes once that has returned (or with
-    // this object, a child of it).
-    peer->Notifier->setEnabled(false);
-    peer->Notifier.release()->deleteLater();
     Peers.erase(peer);
+    peer->disconnect(this);
+    // Read may run inside the socket's own signal: it goes once that has returned, and once
+    // the answer has gone out.
+    connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+    peer->disconnectFromServer();
+    if (peer->state() == QLocalSocket::UnconnectedState)
+        peer->deleteLater();
 }
 
 void TInstanceHandOff::Deliver()

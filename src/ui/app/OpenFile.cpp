@@ -2,14 +2,14 @@
 
 #include "core/error/Protocol.h"
 #include "core/path/PathText.h"
+#include "platform/Paths.h"
 #include "ui/game/TMosavelForm.h"
-
-#include <QFileInfo>
 
 void OpenFileInGame(TMosavelForm& window, const std::string& name)
 {
-    // The window keeps the names it loads; a relative one would change with the folder.
-    const std::string fileName = QFileInfo(QString::fromStdString(name)).absoluteFilePath().toStdString();
+    // The window keeps the names it loads; a relative one would change with the folder. The
+    // name stays the system's (its bytes on Linux, its delimiters on Windows).
+    const std::string fileName = GetFullPath(name);
     if (IsGameFile(ExtractFileExt(fileName))) {
         window.LoadGameFromInBackground(fileName, "OpenFileInGame", "Failed to load game.");
         return;

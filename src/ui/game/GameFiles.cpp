@@ -7,6 +7,7 @@
 #include "core/game/GameFileKeys.h"
 #include "core/path/MatchesSpec.h"
 #include "core/path/PathText.h"
+#include "platform/FileQueries.h"
 #include "platform/Files.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
@@ -16,9 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 // Without a full stop, as the game has always shown it.
@@ -30,11 +28,10 @@ enum class TPathKind { Missing, File, Other };
 // read or never end it.
 TPathKind KindOfPath(const std::string& path)
 {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (path.empty() || error || !std::filesystem::exists(status))
+    const TFileKind kind = GetFileKind(path);
+    if (kind == TFileKind::Missing)
         return TPathKind::Missing;
-    return std::filesystem::is_regular_file(status) ? TPathKind::File : TPathKind::Other;
+    return kind == TFileKind::File ? TPathKind::File : TPathKind::Other;
 }
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include "core/error/Protocol.h"
 #include "core/game/GameFileKeys.h"
 #include "core/path/MatchesSpec.h"
+#include "core/path/PathText.h"
+#include "platform/FileQueries.h"
 #include "platform/Files.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/ResumeWriter.h"
@@ -20,24 +22,24 @@ namespace {
 constexpr int ResumeDelayMs = 100;
 constexpr int MaxPostponements = 50;  // five seconds of a held button
 
-bool IsThere(const QString& path)
-{
-    const QFileInfo file(path);
-    return file.exists() || file.isSymLink();
-}
-
 // A resume file that cannot be read is kept under another name, never deleted.
 void SetAside(const std::string& path)
 {
-    const QFileInfo file(QString::fromStdString(path));
+    const std::string fileName = ExtractFileName(path);
+    const std::string stem = fileName.substr(0, fileName.size() - ExtractFileExt(fileName).size());
     for (int n = 1; n < 1000; ++n) {
-        QString name = file.completeBaseName() + "-damaged";
-        if (n > 1)
-            name += '-' + QString::number(n);
-        const QString aside = file.dir().filePath(name + ".mvg");
-        if (IsThere(aside))
+        // Built by appending: GCC 12 warns falsely about "-" + text in optimised builds.
+        std::string name = stem;
+        name += "-damaged";
+        if (n > 1) {
+            name += '-';
+            name += std::to_string(n);
+        }
+        name += ".mvg";
+        const std::string aside = ExtractFilePath(path) + name;
+        if (PathEntryExists(aside))
             continue;
-        QFile::rename(file.filePath(), aside);
+        RenamePath(path, aside);
         return;
     }
 }
@@ -146,8 +148,7 @@ void TResumeKeeper::WriteFailed(const TErr& failure)
 void TResumeKeeper::ResumeGame()
 {
     const std::string path = FilePath();
-    const QString file = QString::fromStdString(path);
-    if (!Enabled || !IsThere(file))
+    if (!Enabled || !PathEntryExists(path))
         return;
     auto record = std::make_shared<TResumeRecord>();
     static_cast<TGameRecord&>(*record) = Form.GameRecordDefaults();
@@ -155,7 +156,7 @@ void TResumeKeeper::ResumeGame()
     TStoredTextList list(path);
     list.OnLoad = TStoredTextListEvent(record.get(), &TResumeRecord::Read);
     // A file the list cannot read has been reported by the list.
-    bool started = QFileInfo(file).isFile() && list.Load();
+    bool started = GetFileKind(path) == TFileKind::File && list.Load();
     // The window shows first; the game comes once its pictures are decoded.
     if (started)
         started = ReportAtTop("TMosavelForm::ResumeGame", "Failed to load game.", [&] {

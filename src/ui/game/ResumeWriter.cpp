@@ -3,12 +3,11 @@
 #include "core/error/Protocol.h"
 #include "core/store/IniStore.h"
 #include "core/store/StoredTextList.h"
+#include "platform/FileQueries.h"
 
 #include <QMetaObject>
 #include <QObject>
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 void WriteResumeFile(const std::string& path, TResumeRecord& record)
@@ -105,8 +104,7 @@ void TResumeWriter::Run()
                 Err.Reset();
             }
         } else {
-            std::error_code error;
-            std::filesystem::remove(job.Path, error);  // a file that stays is written over next time
+            RemovePath(job.Path);  // a file that stays is written over next time
         }
         lock.lock();
         Running = false;

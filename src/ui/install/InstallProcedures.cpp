@@ -5,8 +5,8 @@
 #include "core/error/Protocol.h"
 #include "core/install/InstallRules.h"
 #include "core/install/InstallerMode.h"
-#include "core/path/NativePath.h"
 #include "core/path/PathText.h"
+#include "platform/FileQueries.h"
 #include "platform/Files.h"
 #include "platform/Links.h"
 #include "platform/Paths.h"
@@ -17,9 +17,7 @@
 #include "ui/game/TMosavelForm.h"
 
 #include <QDir>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -42,14 +40,12 @@ std::string ChangeFileExt(const std::string& name, const std::string& extension)
 
 void CreateDir(const std::string& path)
 {
-    std::error_code ignored;
-    std::filesystem::create_directory(NativePath(path), ignored);
+    MakeDirectory(path);
 }
 
 void DeleteFile(const std::string& path)
 {
-    std::error_code ignored;
-    std::filesystem::remove(NativePath(path), ignored);
+    RemovePath(path);
 }
 
 // The folders an uninstall never deletes, nor a folder that holds one of them: the home, and

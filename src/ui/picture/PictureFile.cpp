@@ -3,16 +3,13 @@
 #include "core/error/Protocol.h"
 #include "core/error/SystemError.h"
 #include "core/picture/PictureDataCheck.h"
+#include "platform/Memory.h"
 #include "ui/picture/SvgReferences.h"
 #include "ui/picture/WebpPicture.h"
 
 #include <QFileInfo>
 
 #include <atomic>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 // The file as the check of a cut-short picture reads it, a piece at a time.
@@ -45,20 +42,6 @@ private:
     uint64_t Size_;
     bool Failed_ = false;
 };
-}  // namespace
-
-namespace {
-// A decode's and a board's pixel buffers are megabytes each. glibc serves them from mmap only
-// until the first such buffer is freed, then raises its threshold to that size and serves the
-// next from the heap, whose freed memory stays with the process: every load would then add
-// to the peak. A fixed threshold keeps them mapped, so each goes back whole when it is freed.
-void ReturnLargeBuffersToSystem()
-{
-#if defined(__GLIBC__)
-    static const bool set = mallopt(M_MMAP_THRESHOLD, LargeBufferBytes) == 1;  // once, thread-safe
-    (void)set;
-#endif
-}
 }  // namespace
 
 THashedFile::THashedFile(QFile& file)
@@ -126,7 +109,9 @@ TPictureFile::TPictureFile(const QString& fileName)
     : FileName(fileName)
     , File(fileName)
 {
-    ReturnLargeBuffersToSystem();
+    // A decode's and a board's pixel buffers are megabytes each: freed into the heap, they
+    // would stay with the process and every load would add to the peak.
+    KeepLargeBlocksMapped(LargeBufferBytes);
     const QFileInfo info(fileName);
     if (!info.exists()) {
         Fail(PictureFailure::NotFound, {}, SystemCode::FileNotFound);

@@ -3,7 +3,7 @@
 // folder is missing.
 
 #include "core/error/SystemError.h"
-#include "ui/error/ErrorLog.h"
+#include "platform/LogFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +14,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+constexpr std::uintmax_t Limit = 10000;
+
 fs::path Utf8Path(const std::string& text)
 {
     return fs::path(std::u8string(text.begin(), text.end()));
@@ -33,11 +35,11 @@ std::string ReadFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-class ErrorLogWindows : public ::testing::Test {
+class LogFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Folder = fs::temp_directory_path() / Utf8Path("mosavel-error-log-\xC3\xBC-\xE6\x97\xA5\xE6\x9C\xAC-" +
+        Folder = fs::temp_directory_path() / Utf8Path("mosavel-log-file-\xC3\xBC-\xE6\x97\xA5\xE6\x9C\xAC-" +
                                                       std::string(::testing::UnitTest::GetInstance()
                                                                       ->current_test_info()
                                                                       ->name()));
@@ -46,21 +48,22 @@ protected:
     }
     void TearDown() override { fs::remove_all(Folder); }
 
-    fs::path Log() const { return Folder / ErrorLogFileName; }
+    fs::path Log() const { return Folder / "Errors.log"; }
+    std::string LogText() const { return Utf8Text(Log()); }
 
     fs::path Folder;
 };
 }  // namespace
 
-TEST_F(ErrorLogWindows, entries_are_appended_to_a_log_in_a_folder_named_outside_the_code_page)
+TEST_F(LogFile, entries_are_appended_to_a_log_in_a_folder_named_outside_the_code_page)
 {
-    ASSERT_TRUE(AppendErrorLogEntry(Utf8Text(Folder), "FIRST\r\n"));
+    ASSERT_TRUE(AppendToLogFile(LogText(), "FIRST\r\n", Limit));
     EXPECT_EQ(GetLastError(), SystemCode::Success);
-    ASSERT_TRUE(AppendErrorLogEntry(Utf8Text(Folder) + "\\", "SECOND\r\n"));
+    ASSERT_TRUE(AppendToLogFile(LogText(), "SECOND\r\n", Limit));
     EXPECT_EQ(ReadFile(Log()), "FIRST\r\nSECOND\r\n");
 }
 
-TEST_F(ErrorLogWindows, log_above_the_limit_is_emptied_before_the_entry)
+TEST_F(LogFile, log_above_the_limit_is_emptied_before_the_entry)
 {
     const struct {
         std::size_t size;
@@ -72,14 +75,14 @@ TEST_F(ErrorLogWindows, log_above_the_limit_is_emptied_before_the_entry)
             std::ofstream file(Log(), std::ios::binary | std::ios::trunc);
             file << old;
         }
-        ASSERT_TRUE(AppendErrorLogEntry(Utf8Text(Folder), "ENTRY\r\n")) << c.size;
+        ASSERT_TRUE(AppendToLogFile(LogText(), "ENTRY\r\n", Limit)) << c.size;
         EXPECT_EQ(ReadFile(Log()), (c.kept ? old : std::string()) + "ENTRY\r\n") << c.size;
     }
 }
 
-TEST_F(ErrorLogWindows, a_missing_folder_fails_with_the_system_code)
+TEST_F(LogFile, a_missing_folder_fails_with_the_system_code)
 {
-    EXPECT_FALSE(AppendErrorLogEntry(Utf8Text(Folder / "missing"), "ENTRY\r\n"));
+    EXPECT_FALSE(AppendToLogFile(Utf8Text(Folder / "missing" / "Errors.log"), "ENTRY\r\n", Limit));
     EXPECT_EQ(GetLastError(), SystemCode::PathNotFound);
     EXPECT_FALSE(fs::exists(Folder / "missing"));
 }

@@ -1,0 +1,36 @@
+#include "platform/FileQueries.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TFileKind GetFileKind(const std::string& path)
+{
+    struct stat status {};
+    if (path.empty() || stat(path.c_str(), &status) != 0)
+        return TFileKind::Missing;
+    if (S_ISREG(status.st_mode))
+        return TFileKind::File;
+    return S_ISDIR(status.st_mode) ? TFileKind::Directory : TFileKind::Other;
+}
+
+bool PathEntryExists(const std::string& path)
+{
+    struct stat status {};
+    return !path.empty() && lstat(path.c_str(), &status) == 0;
+}
+
+bool RenamePath(const std::string& currentPath, const std::string& newPath)
+{
+    return std::rename(currentPath.c_str(), newPath.c_str()) == 0;
+}
+
+bool RemovePath(const std::string& path)
+{
+    return std::remove(path.c_str()) == 0;
+}
+
+bool MakeDirectory(const std::string& path)
+{
+    return mkdir(path.c_str(), 0777) == 0;
+}
