@@ -10,7 +10,6 @@
 #include "platform/Program.h"
 #include "platform/Shell.h"
 #include "ui/app/OpenerFailures.h"
-#include "ui/controls/TextLabel.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
 #include "ui/help/HelpWindow.h"
@@ -20,41 +19,15 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMetaObject>
 #include <QMimeData>
 #include <QUrl>
-#include <QVariant>
 
 namespace {
-// Sizing a label to its text lays the text out, which cost more than the rest of a move
-// together. A counter's new text is composed from glyphs laid out before, and sized at once;
-// any other label is sized once the event loop runs again, which is before it is painted
-// (repaints wait behind every other posted event), and several texts set in between cost one
-// sizing.
+// The labels are placed by hand, not by a layout: each is sized to its new text.
 void SetLabelText(QLabel* label, const std::string& text)
 {
-    QString shown = QString::fromStdString(text);
-    if (shown == label->text())
-        return;  // sized and painted already
-    if (auto* composed = dynamic_cast<TTextLabel*>(label)) {
-        if (composed->SetText(shown)) {
-            composed->adjustSize();
-            return;
-        }
-    } else {
-        label->setText(shown);
-    }
-    static const char* const SizePending = "MosavelSizePending";
-    if (label->property(SizePending).toBool())
-        return;
-    label->setProperty(SizePending, true);
-    QMetaObject::invokeMethod(
-        label,
-        [label] {
-            label->setProperty(SizePending, false);
-            label->adjustSize();
-        },
-        Qt::QueuedConnection);
+    label->setText(QString::fromStdString(text));
+    label->adjustSize();
 }
 
 // The picture's name with the game files' extension: "Lake.jpg" gives "Lake.mvg".

@@ -7,7 +7,6 @@
 #include "platform/Paths.h"
 #include "platform/Program.h"
 #include "core/game/GameFileKeys.h"
-#include "ui/controls/TextLabel.h"
 #include "ui/game/CaptionRow.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
@@ -39,7 +38,7 @@ bool IsGameFile(const std::string& extension)
 namespace {
 QLabel* NewLabel(QWidget* parent, const char* name, int left, int top, const QString& caption = {})
 {
-    auto* label = new TTextLabel(caption, parent);
+    auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->move(left, top);
     label->adjustSize();
@@ -167,10 +166,6 @@ void TMosavelForm::CreateControls()
     MovesCountLabel = NewLabel(MainPanel, "MovesCountLabel", 10, 110);
     WrongMovesLabel = NewLabel(MainPanel, "WrongMovesLabel", 10, 130);
     RemainingCountLabel = NewLabel(MainPanel, "RemainingCountLabel", 10, 150);
-    // The panel is plain under its labels: a new count repaints its label alone.
-    for (QLabel* label : {TipsLabel, ColumnsCountLabel, RowsCountLabel, PositionLabel, MovesCountLabel,
-                          WrongMovesLabel, RemainingCountLabel})
-        static_cast<TTextLabel*>(label)->SetOwnBackground(true);
     connect(AllowFlipCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
     connect(LightGridCheckBox, &QCheckBox::clicked, this, [this] { LightGridCheckBoxClick(); });
 
