@@ -1,19 +1,19 @@
-// A move on a 30 x 30 board of the game window whose undo history already holds 10,000
-// moves, against Randomize in the same process (full-HD screen, offscreen):
-//   History/Move10000   one drop through the board's drop handler: two pieces and two frames
-//                       repainted, the counters updated, the move recorded after 10,000 others
-//   History/Randomize   the Randomize command with flipping allowed
+// The undo history's share of a move, on a 30 x 30 board of the game window (full-HD screen,
+// offscreen):
+//   History/Move10000   one drop through the board's drop handler with the event loop's paint,
+//                       the undo history holding 10,000 moves or more, against the same drop
+//                       with an empty history (emptied after each), in turn in one loop
+//                       (counters OursSeconds and ReferenceSeconds): what a long game adds to
+//                       every move
 //   History/ResumeAtBound  the resume file with the history at its bound (about 18,000 moves):
 //                       what the window's thread spends to have it written (the game copied
 //                       and handed to the writer's thread), against the whole write made and
 //                       waited for (context, no budget)
-#include "support/BenchPictures.h"
 #include "support/BoardRows.h"
 #include "support/GameWindow.h"
+#include "support/ReferenceBoard.h"
 
-#include "core/error/Err.h"
 #include "platform/FileReplacement.h"
-#include "ui/game/TMosavelForm.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -28,38 +28,13 @@ namespace {
 std::optional<TBenchGameWindow> Window;
 constexpr int HistoryMoves = 10000;
 
-bool LoadShuffledBoard(benchmark::State& state)
-{
-    TMosavelForm& form = Window->Form();
-    form.Board.Modified = false;  // no save question between loads
-    try {
-        form.LoadPicture(BenchPicturePath(TBenchPicture::Board6x5).toStdString(), true);
-    } catch (const TRaisedErr&) {
-        state.SkipWithError(Err.Description.c_str());
-        return false;
-    }
-    Window->Settle();
-    form.RandomizeMenuClick();
-    state.counters["Columns"] = form.Board.ResultedColumns;
-    state.counters["Rows"] = form.Board.ResultedRows;
-    return true;
-}
-
-void Drop(TMosavelForm& form, QPoint from, QPoint to)
-{
-    form.Board.DragColumn = from.x();
-    form.Board.DragRow = from.y();
-    form.PuzzlePictureImageDragDrop(form.PuzzlePictureImage, to.x() * form.PieceWidth + 1,
-                                    to.y() * form.PieceHeight + 1);
-}
-
 // The shuffled board and two cells whose exchange is a wrong move either way; false, with the
 // row marked failed, when there is none.
 bool ShuffledBoardWithTwoCells(benchmark::State& state, QPoint& from, QPoint& to)
 {
-    if (!LoadShuffledBoard(state))
+    if (!PrepareShuffledBoard(state, *Window))
         return false;
-    std::tie(from, to) = CellsToSwap(Window->Form());
+    std::tie(from, to) = Window->CellsToSwap();
     if (from.x() >= 0)
         return true;
     state.SkipWithError("no two cells to swap");
@@ -71,17 +46,31 @@ void MoveWithHistory(benchmark::State& state)
     QPoint from, to;
     if (!ShuffledBoardWithTwoCells(state, from, to))
         return;
-    TMosavelForm& form = Window->Form();
+    TBenchGameWindow& game = *Window;
     for (int move = 0; move < HistoryMoves; ++move) {
-        Drop(form, from, to);
+        game.Drop(from, to);
         std::swap(from, to);
     }
-    Window->Settle();
-    state.counters["History"] = double(form.History.Entries.size());
-    for (auto _ : state) {
-        Drop(form, from, to);
+    game.Settle();
+    const size_t longHistory = game.HistoryLength();
+    // The game's history is exchanged with an empty one for the reference's move, and back.
+    const auto move = [&] {
+        game.Drop(from, to);
         std::swap(from, to);
-    }
+    };
+    const auto moveWithoutHistory = [&] {
+        game.ExchangeHistory();
+        move();
+        game.ExchangeHistory();
+    };
+    TPaintCounter painted(game.BoardControl());
+    Paired(state, move, painted, moveWithoutHistory, painted, [&] {
+        game.ExchangeHistory();
+        game.ClearHistory();
+        game.ExchangeHistory();
+    });
+    state.counters["HistoryBefore"] = double(longHistory);
+    state.counters["HistoryAfter"] = double(game.HistoryLength());
 }
 
 void ResumeAtBound(benchmark::State& state)
@@ -90,38 +79,29 @@ void ResumeAtBound(benchmark::State& state)
     QPoint from, to;
     if (!ShuffledBoardWithTwoCells(state, from, to))
         return;
-    TMosavelForm& form = Window->Form();
+    TBenchGameWindow& game = *Window;
     // Past the bound the history is cut to seven eighths of it: fill it until it is cut.
     size_t longest = 0;
-    while (form.History.Entries.size() >= longest) {
-        longest = std::max(longest, form.History.Entries.size());
-        Drop(form, from, to);
+    while (game.HistoryLength() >= longest) {
+        longest = std::max(longest, game.HistoryLength());
+        game.Drop(from, to);
         std::swap(from, to);
     }
-    Window->Settle();
-    form.WaitForResumeWrites();
+    game.Settle();
+    game.WaitForResumeWrites();
     double handOver = 0, whole = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        form.WriteResumeInBackground();
+        game.WriteResumeInBackground();
         handOver += std::chrono::duration<double>(Clock::now() - start).count();
-        form.WaitForResumeWrites();
+        game.WaitForResumeWrites();
         start = Clock::now();
-        form.WriteResume();
+        game.WriteResume();
         whole += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["History"] = double(form.History.Entries.size());
+    state.counters["History"] = double(game.HistoryLength());
     state.counters["OursSeconds"] = benchmark::Counter(handOver, benchmark::Counter::kAvgIterations);
     state.counters["ReferenceSeconds"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
-}
-
-void Randomize(benchmark::State& state)
-{
-    if (!LoadShuffledBoard(state))
-        return;
-    TMosavelForm& form = Window->Form();
-    for (auto _ : state)
-        form.RandomizeMenuClick();
 }
 }  // namespace
 
@@ -133,10 +113,9 @@ int main(int argc, char** argv)
     InstallPlatformFileReplacement();
     Window.emplace();
     benchmark::RegisterBenchmark("History/Move10000", MoveWithHistory)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("History/Randomize", Randomize)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("History/ResumeAtBound", ResumeAtBound)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Window.reset();
-    return 0;
+    return BoardRowsExitStatus();
 }
