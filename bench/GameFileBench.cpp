@@ -1,21 +1,16 @@
 // The game file of a shuffled 30 x 30 game, made by the game itself:
-//   GameFile/LoadReadGame     the game files' list loading it, with ReadGame as its OnLoad
-//   GameFile/QSettingsReads   QSettings (IniFormat) loading the same file and making the same
-//                             reads with the same conversions and limits
-//   GameFile/LoadAgainstQSettings  the two in turn in one loop, each timed on its own: the
-//                             budget is judged on it
-//   GameFile/SaveGameTo       SaveGameTo over the existing file (the overwrite question
-//                             answered OK): WriteGame, the whole file written beside and
-//                             renamed over the old one
-//   GameFile/OneWrite         the same bytes written over a file with one write call
-//   GameFile/OneSyncedWrite   the same write, synced to the disk before the close: what a
-//                             save costs at the least once it must be on the disk
-//   GameFile/SaveAgainstWrite the two in turn in one loop, each timed on its own (counters
-//                             OursSeconds and ReferenceSeconds): the file system's state
-//                             drifts, and this pairs every save with a write made in the same
-//                             state
-//   GameFile/SaveAgainstSyncedWrite  the same with the synced write: a save is durable, so
-//                             this is its fair reference and the budget is judged on it
+//   GameFile/LoadAgainstQSettings  the game files' list loading it, with ReadGame as its
+//                             OnLoad, and QSettings (IniFormat) loading the same file and
+//                             making the same reads with the same conversions and limits, in
+//                             turn in one loop, each timed on its own (counters OursSeconds
+//                             and ReferenceSeconds)
+//   GameFile/SaveAgainstWrite SaveGameTo over the existing file (the overwrite question
+//                             answered OK: WriteGame, the whole file written beside and
+//                             renamed over the old one) and the same bytes written over a file
+//                             with one write call, in turn: the file system's state drifts,
+//                             and this pairs every save with a write made in the same state
+//   GameFile/SaveAgainstSyncedWrite  the same with the write synced to the disk before the
+//                             close: a save is durable, so this is its fair reference
 #include "platform/FileReplacement.h"
 #include "support/BenchEnvironment.h"
 #include "support/BenchPictures.h"
@@ -23,8 +18,6 @@
 #include "support/SettingsReads.h"
 
 #include "core/error/UserDialogs.h"
-#include "core/store/StoredTextList.h"
-#include "ui/game/TMosavelForm.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -42,17 +35,6 @@ namespace {
 std::optional<TBenchGameWindow> Window;
 std::string GamePath;
 QByteArray GameBytes;
-
-void LoadReadGame(benchmark::State& state)
-{
-    TMosavelForm& form = Window->Form();
-    for (auto _ : state)
-        if (!form.GameList->Load(GamePath)) {
-            state.SkipWithError("load failed");
-            break;
-        }
-    state.counters["Cells"] = form.Board.ResultedColumns * form.Board.ResultedRows;
-}
 
 // QSettings keeps parsed files in a cache of the process and parses only a changed file
 // again; a new time stamp makes every round load the file, as the list does.
@@ -86,25 +68,9 @@ int32_t ReadWithQSettings(const QString& path, int64_t& sum)
     return columns * rows;
 }
 
-void QSettingsReads(benchmark::State& state)
-{
-    const QString path = QString::fromStdString(GamePath);
-    int64_t sum = 0;
-    int32_t cells = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        TouchGameFile(path, state.iterations());
-        state.ResumeTiming();
-        cells = ReadWithQSettings(path, sum);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["Cells"] = cells;
-}
-
 void LoadAgainstQSettings(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
-    TMosavelForm& form = Window->Form();
     const QString path = QString::fromStdString(GamePath);
     int64_t sum = 0;
     double ours = 0, reference = 0;
@@ -119,7 +85,7 @@ void LoadAgainstQSettings(benchmark::State& state)
         };
         bool loaded = false;
         int32_t cells = 0;
-        const auto load = [&] { loaded = form.GameList->Load(GamePath); };
+        const auto load = [&] { loaded = Window->LoadGameFile(GamePath); };
         const auto settings = [&] { cells = ReadWithQSettings(path, sum); };
         if (oursFirst) {
             ours += timed(load);
@@ -129,7 +95,7 @@ void LoadAgainstQSettings(benchmark::State& state)
             ours += timed(load);
         }
         oursFirst = !oursFirst;
-        if (!loaded || cells != form.Board.ResultedColumns * form.Board.ResultedRows) {
+        if (!loaded || cells != Window->Columns() * Window->Rows()) {
             state.SkipWithError("load failed");
             break;
         }
@@ -137,22 +103,6 @@ void LoadAgainstQSettings(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
     state.counters["OursSeconds"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
     state.counters["ReferenceSeconds"] = benchmark::Counter(reference, benchmark::Counter::kAvgIterations);
-}
-
-void SaveGameTo(benchmark::State& state)
-{
-    TMosavelForm& form = Window->Form();
-    TBenchGameWindow::AnswerQuestionsWith(MessageBoxResult::Ok);
-    for (auto _ : state) {
-        form.Board.Modified = true;
-        form.SaveGameTo(GamePath);
-        if (form.Board.Modified) {
-            state.SkipWithError("save failed");
-            break;
-        }
-    }
-    TBenchGameWindow::AnswerQuestionsWith(MessageBoxResult::Cancel);
-    state.counters["Bytes"] = double(QFile(QString::fromStdString(GamePath)).size());
 }
 
 bool WriteOnce(const std::string& path, bool synced = false)
@@ -165,48 +115,24 @@ bool WriteOnce(const std::string& path, bool synced = false)
     return close(file) == 0 && written;
 }
 
-void OneWrite(benchmark::State& state)
-{
-    const std::string path = GamePath + ".copy";
-    for (auto _ : state)
-        if (!WriteOnce(path)) {
-            state.SkipWithError("write failed");
-            break;
-        }
-    state.counters["Bytes"] = double(GameBytes.size());
-}
-
-void OneSyncedWrite(benchmark::State& state)
-{
-    const std::string path = GamePath + ".copy";
-    for (auto _ : state)
-        if (!WriteOnce(path, true)) {
-            state.SkipWithError("write failed");
-            break;
-        }
-    state.counters["Bytes"] = double(GameBytes.size());
-}
-
 void SaveAgainstWrite(benchmark::State& state, bool synced)
 {
     using Clock = std::chrono::steady_clock;
-    TMosavelForm& form = Window->Form();
     const std::string copy = GamePath + ".copy";
     TBenchGameWindow::AnswerQuestionsWith(MessageBoxResult::Ok);
     double ours = 0, reference = 0;
     for (auto _ : state) {
-        form.Board.Modified = true;
         const Clock::time_point start = Clock::now();
-        form.SaveGameTo(GamePath);
-        const Clock::time_point saved = Clock::now();
+        const bool saved = Window->SaveGameTo(GamePath);
+        const Clock::time_point savedAt = Clock::now();
         const bool written = WriteOnce(copy, synced);
         const Clock::time_point end = Clock::now();
-        if (form.Board.Modified || !written) {
+        if (!saved || !written) {
             state.SkipWithError("save or write failed");
             break;
         }
-        ours += std::chrono::duration<double>(saved - start).count();
-        reference += std::chrono::duration<double>(end - saved).count();
+        ours += std::chrono::duration<double>(savedAt - start).count();
+        reference += std::chrono::duration<double>(end - savedAt).count();
     }
     TBenchGameWindow::AnswerQuestionsWith(MessageBoxResult::Cancel);
     state.counters["OursSeconds"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
@@ -224,31 +150,20 @@ int main(int argc, char** argv)
     Window.emplace();
 
     // A shuffled game of 30 x 30 cells, saved by the game.
-    TMosavelForm& form = Window->Form();
-    form.LoadGameFromPicture(BenchPicturePath(TBenchPicture::Board6x5).toStdString());
-    form.RandomizeMenuClick();
-    if (form.Board.ResultedColumns != 30 || form.Board.ResultedRows != 30)
+    Window->LoadGameFromPicture(BenchPicturePath(TBenchPicture::Board6x5).toStdString());
+    Window->Randomize();
+    if (Window->Columns() != 30 || Window->Rows() != 30)
         return 1;
     GamePath = BenchInputFolder() + "Game30x30.mvg";
     QFile::remove(QString::fromStdString(GamePath));
-    form.SaveGameTo(GamePath);
+    if (!Window->SaveGameTo(GamePath))
+        return 1;
     QFile saved(QString::fromStdString(GamePath));
     if (!saved.open(QIODevice::ReadOnly))
         return 1;
     GameBytes = saved.readAll();
 
-    benchmark::RegisterBenchmark("GameFile/LoadReadGame", LoadReadGame)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/QSettingsReads", QSettingsReads)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("GameFile/LoadAgainstQSettings", LoadAgainstQSettings)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/SaveGameTo", SaveGameTo)
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/OneWrite", OneWrite)
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("GameFile/OneSyncedWrite", OneSyncedWrite)
-        ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("GameFile/SaveAgainstWrite", SaveAgainstWrite, false)
         ->UseRealTime()

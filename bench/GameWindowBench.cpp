@@ -11,12 +11,10 @@
 //                                 paint, against the reference board (support/ReferenceBoard.h)
 //                                 copying the same pieces one by one and painted the same way
 //   Board/Move                    one drop through the board's drop handler (two pieces and
-//                                 two frames repainted, the counters updated) and the event
-//                                 loop's paint, against the reference's bare copy of the same
-//                                 two pieces, painted
-//   Board/MoveAgainstCounters     the same drop, against the bare copy of the two pieces
-//                                 with two QLabels beside it given new counts, as the plain
-//                                 Qt way of the move's visible work (context, no budget)
+//                                 four frames repainted, the counters updated) and the event
+//                                 loop's paint, against the reference's copy of the same two
+//                                 pieces with its two counter QLabels given their new texts,
+//                                 painted: the plain Qt way of what a move shows
 //   Board/Resize                  the window resized with a 24 MP photograph on the board, to
 //                                 the re-fitted, painted board (at most one decode), against
 //                                 the photograph decoded at the board's new size
@@ -29,7 +27,6 @@
 #include "support/GameWindow.h"
 #include "support/ReferenceBoard.h"
 
-#include "ui/game/TMosavelForm.h"
 #include "ui/picture/PictureFile.h"
 
 #include <QApplication>
@@ -46,16 +43,11 @@ namespace {
 std::optional<TBenchGameWindow> Window;
 std::map<TBenchPicture, QSize> BoardSizes;
 
-bool LoadPictureAsNewGame(benchmark::State* state, const QString& file)
-{
-    return Window->LoadAsNewGame(state, file);
-}
-
 void LoadIntoBoard(benchmark::State& state, TBenchPicture picture)
 {
     const QString file = BenchPicturePath(picture);
     for (auto _ : state)
-        if (!LoadPictureAsNewGame(&state, file))
+        if (!Window->LoadAsNewGame(&state, file))
             break;
 }
 
@@ -63,13 +55,11 @@ void LongestStepOfBackgroundLoad(benchmark::State& state, TBenchPicture picture)
 {
     using Clock = std::chrono::steady_clock;
     const std::string file = BenchPicturePath(picture).toStdString();
-    TMosavelForm& form = Window->Form();
     for (auto _ : state) {
-        form.Board.Modified = false;
         Clock::time_point start = Clock::now();
-        form.LoadGameFromPictureInBackground(file);
+        Window->LoadGameFromPictureInBackground(file);
         double longest = std::chrono::duration<double>(Clock::now() - start).count();
-        while (form.LoadingPicture()) {
+        while (Window->LoadingPicture()) {
             start = Clock::now();
             QCoreApplication::processEvents();
             longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
@@ -106,11 +96,6 @@ void Move(benchmark::State& state)
     MoveRow(state, *Window);
 }
 
-void MoveAgainstCounters(benchmark::State& state)
-{
-    MoveRow(state, *Window, true);
-}
-
 // One resize of the window with the picture on the board, from the resize to the re-fitted
 // board painted by the event loop. The game re-fits once the size has stopped changing (RefitDelay); that wait
 // is not the game's work, so the step calls RefitPicture as soon as the resize has started the
@@ -123,10 +108,10 @@ void Resize(benchmark::State& state)
     const QString file = BenchPicturePath(TBenchPicture::Jpeg24);
     if (!Window->LoadAsNewGame(&state, file))
         return;
-    TMosavelForm& form = Window->Form();
-    form.RandomizeMenuClick();
-    Window->Settle();
-    const QSize designed = form.size();
+    TBenchGameWindow& game = *Window;
+    game.Randomize();
+    game.Settle();
+    const QSize designed = game.Geometry().size();
     const QSize sizes[] = {designed * 3 / 4, designed};
     std::map<int, QSize> boardAt;  // the board's device size after a resize to sizes[i]
     std::string failure;
@@ -134,20 +119,20 @@ void Resize(benchmark::State& state)
 
     const auto resizeAndRefit = [&](const QSize& size) {
         const int decodesBefore = TPictureFile::DecodesRun();
-        const QSize boardBefore = form.PuzzlePictureImage->Picture().size();
+        const QSize boardBefore = game.BoardPicture().size();
         const Clock::time_point start = Clock::now();
-        form.resize(size);
+        game.Resize(size);
         // The client area follows through the event loop; its resize starts the wait.
         const Clock::time_point deadline = start + std::chrono::seconds(5);
-        while (!form.RefitPending() && Clock::now() < deadline)
+        while (!game.RefitPending() && Clock::now() < deadline)
             QCoreApplication::processEvents();
-        if (!form.RefitPending()) {
+        if (!game.RefitPending()) {
             failure = "the resize asked for no re-fit";
             return 0.0;
         }
-        form.RefitPicture();
+        game.RefitPicture();
         // The re-fit shows the pictures in new controls: the paint to see is the new board's.
-        TPaintCounter painted(form.PuzzlePictureImage);
+        TPaintCounter painted(game.BoardControl());
         PaintAsEventLoop();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (painted.Paints == 0)
@@ -156,7 +141,7 @@ void Resize(benchmark::State& state)
         mostDecodes = std::max(mostDecodes, decodes);
         if (decodes > 1)
             failure = "the resize ran " + std::to_string(decodes) + " decodes";
-        else if (failure.empty() && form.PuzzlePictureImage->Picture().size() == boardBefore)
+        else if (failure.empty() && game.BoardPicture().size() == boardBefore)
             failure = "the board was not fitted anew";
         return seconds;
     };
@@ -174,7 +159,7 @@ void Resize(benchmark::State& state)
     // Once to each size first, untimed: the board's size there is the reference's target.
     for (int i = 0; i < 2; ++i) {
         resizeAndRefit(sizes[i]);
-        boardAt[i] = form.PuzzlePictureImage->Picture().size();
+        boardAt[i] = game.BoardPicture().size();
     }
     double oursSeconds = 0, referenceSeconds = 0;
     int next = 0;
@@ -189,13 +174,13 @@ void Resize(benchmark::State& state)
             referenceSeconds += decodeAt(boardAt[next]);
             oursSeconds += resizeAndRefit(sizes[next]);
         }
-        if (failure.empty() && form.PuzzlePictureImage->Picture().size() != boardAt[next])
+        if (failure.empty() && game.BoardPicture().size() != boardAt[next])
             failure = "the board took another size than the first time";
         oursFirst = !oursFirst;
         next = 1 - next;
     }
     // The other rows expect the designed size.
-    if (form.size() != designed)
+    if (game.Geometry().size() != designed)
         resizeAndRefit(designed);
     if (!failure.empty()) {
         state.SkipWithError(failure.c_str());
@@ -222,9 +207,9 @@ int main(int argc, char** argv)
 
     for (TBenchPicture photo : Photos) {
         // One load first: the board's size is the decode's target, and the file is cached.
-        if (!LoadPictureAsNewGame(nullptr, BenchPicturePath(photo)))
+        if (!Window->LoadAsNewGame(nullptr, BenchPicturePath(photo)))
             return 1;
-        BoardSizes[photo] = Window->Form().PuzzlePictureImage->size();
+        BoardSizes[photo] = Window->BoardPicture().size();
         const std::string name = BenchPictureName(photo);
         benchmark::RegisterBenchmark(("PictureLoad/Game/" + name).c_str(), LoadIntoBoard, photo)
             ->Unit(benchmark::kMillisecond);
@@ -238,7 +223,6 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("Board/Randomize", Randomize)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Board/Move", Move)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Board/MoveAgainstCounters", MoveAgainstCounters)->Unit(benchmark::kMicrosecond);
     // Each step is a decode: more of them than the default time holds, for a steadier ratio.
     benchmark::RegisterBenchmark("Board/Resize", Resize)->MinTime(2)->Unit(benchmark::kMillisecond);
 

@@ -58,7 +58,7 @@ void MakePhoto(const QString& path)
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
 }
 
-void LoadAtScaleTwo(benchmark::State& state)
+TBoardPictureTarget BoardTarget()
 {
     TBoardPictureTarget target;
     target.MaxWidth = MaxWidth;
@@ -68,11 +68,20 @@ void LoadAtScaleTwo(benchmark::State& state)
     target.OriginalMaxWidth = 623;
     target.OriginalMaxHeight = 790;
     target.DeviceScale = Scale;
+    return target;
+}
+
+void LoadAtScaleTwo(benchmark::State& state)
+{
+    const TBoardPictureTarget target = BoardTarget();
     const std::string file = PhotoPath.toStdString();
     for (auto _ : state) {
         try {
             const TBoardPictures pictures = DecodeBoardPictures(file, target);
-            DeviceBoardSize = pictures.Board.size();
+            if (pictures.Board.size() != DeviceBoardSize) {
+                state.SkipWithError("the board took another size than the reference decodes at");
+                break;
+            }
             benchmark::DoNotOptimize(pictures.Board.constBits());
         } catch (const TRaisedErr&) {
             state.SkipWithError(Err.Description.c_str());
@@ -106,6 +115,14 @@ int main(int argc, char** argv)
     MakePhoto(PhotoPath);
     std::printf("photo: 6000 x 4000, %lld bytes; board box %d x %d at scale %.0f\n",
                 static_cast<long long>(QFileInfo(PhotoPath).size()), MaxWidth, MaxHeight, Scale);
+    // The board's device size, the reference's target, before either side runs: the sides'
+    // repetitions come in random order.
+    try {
+        DeviceBoardSize = DecodeBoardPictures(PhotoPath.toStdString(), BoardTarget()).Board.size();
+    } catch (const TRaisedErr&) {
+        std::fprintf(stderr, "the photo cannot be loaded: %s\n", Err.Description.c_str());
+        return 1;
+    }
 
     benchmark::RegisterBenchmark("ScaledPictureLoad/Game/Jpeg24MP", LoadAtScaleTwo)
         ->Unit(benchmark::kMillisecond)

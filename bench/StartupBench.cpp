@@ -6,11 +6,20 @@
 //   Startup/GameAgainstTextWindow  the game and the one-line text window started in turn in
 //                                  one loop, each timed on its own (counters OursSeconds and
 //                                  ReferenceSeconds): the budget is judged on it, each start
-//                                  set against one made in the same state of the machine
+//                                  set against one made in the same state of the machine. The
+//                                  text window links the game's Qt modules but Network: the
+//                                  hand-off's module is part of the game's cost.
+//   Startup/GameAgainstNetworkTextWindow  the same against the text window linking Qt Network
+//                                  too (context): what the game costs beside its modules
+// The program fails before measuring when the references do not link those modules.
 #include "support/BenchEnvironment.h"
 #include "support/ChildProcess.h"
+#include "support/QtModules.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <exception>
 
 namespace {
 void StartUntilFirstPaint(benchmark::State& state, const std::string& program)
@@ -26,11 +35,11 @@ void StartUntilFirstPaint(benchmark::State& state, const std::string& program)
     }
 }
 
-void GameAgainstTextWindow(benchmark::State& state)
+void GameAgainst(benchmark::State& state, const std::string& referenceProgram)
 {
     const std::string game = BenchProgramFolder() + "Mosavel";
-    const std::string textWindow = BenchProgramFolder() + "TextWindow";
-    double ours = 0, reference = 0;
+    const std::string reference = BenchProgramFolder() + referenceProgram;
+    double oursSeconds = 0, referenceSeconds = 0;
     bool gameFirst = true;
     for (auto _ : state) {
         try {
@@ -38,11 +47,11 @@ void GameAgainstTextWindow(benchmark::State& state)
                 return RunUntilLine(path, {}, FirstPaintEnvironment()).SecondsToLine;
             };
             if (gameFirst) {
-                ours += start(game);
-                reference += start(textWindow);
+                oursSeconds += start(game);
+                referenceSeconds += start(reference);
             } else {
-                reference += start(textWindow);
-                ours += start(game);
+                referenceSeconds += start(reference);
+                oursSeconds += start(game);
             }
             gameFirst = !gameFirst;
         } catch (const std::exception& failure) {
@@ -50,30 +59,51 @@ void GameAgainstTextWindow(benchmark::State& state)
             return;
         }
     }
-    state.counters["OursSeconds"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
-    state.counters["ReferenceSeconds"] = benchmark::Counter(reference, benchmark::Counter::kAvgIterations);
+    state.counters["OursSeconds"] = benchmark::Counter(oursSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["ReferenceSeconds"] = benchmark::Counter(referenceSeconds, benchmark::Counter::kAvgIterations);
+}
+
+// The text window must link exactly the game's Qt modules but Network, the other one those
+// and Network: else the rows would set the game against another toolkit's start.
+bool ReferencesLinkTheGamesModules()
+{
+    try {
+        std::set<std::string> game = QtModulesOf(BenchProgramFolder() + "Mosavel");
+        game.erase("Network");
+        const std::set<std::string> text = QtModulesOf(BenchProgramFolder() + "TextWindow");
+        std::set<std::string> withNetwork = game;
+        withNetwork.insert("Network");
+        const std::set<std::string> network = QtModulesOf(BenchProgramFolder() + "NetworkTextWindow");
+        if (text == game && network == withNetwork)
+            return true;
+        std::fprintf(stderr,
+                     "the references link other Qt modules than the game (bench/CMakeLists.txt): game %s; "
+                     "TextWindow %s; NetworkTextWindow %s\n",
+                     ModuleList(game).c_str(), ModuleList(text).c_str(), ModuleList(network).c_str());
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+    }
+    return false;
 }
 }  // namespace
 
-BENCHMARK(GameAgainstTextWindow)->Name("Startup/GameAgainstTextWindow")->Unit(benchmark::kMillisecond);
-
-BENCHMARK_CAPTURE(StartUntilFirstPaint, Game, std::string("Mosavel"))
-    ->Name("Startup/Game")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StartUntilFirstPaint, EmptyWindow, std::string("EmptyWindow"))
-    ->Name("Startup/EmptyWindow")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_CAPTURE(StartUntilFirstPaint, MenuWindow, std::string("MenuWindow"))
-    ->Name("Startup/MenuWindow")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_CAPTURE(StartUntilFirstPaint, TextWindow, std::string("TextWindow"))
-    ->Name("Startup/TextWindow")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!ReferencesLinkTheGamesModules())
+        return 1;
+    benchmark::RegisterBenchmark("Startup/GameAgainstTextWindow", GameAgainst, std::string("TextWindow"))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup/GameAgainstNetworkTextWindow", GameAgainst,
+                                 std::string("NetworkTextWindow"))
+        ->Unit(benchmark::kMillisecond);
+    for (const char* program : {"Mosavel", "EmptyWindow", "MenuWindow", "TextWindow"}) {
+        const std::string name = std::string("Startup/") + (program == std::string("Mosavel") ? "Game" : program);
+        benchmark::RegisterBenchmark(name.c_str(), StartUntilFirstPaint, std::string(program))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,8 +7,6 @@
 #include "support/GameWindow.h"
 #include "support/PeakMemory.h"
 
-#include "ui/game/TMosavelForm.h"
-
 #include <QApplication>
 
 #include <cstdio>
@@ -27,10 +25,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     std::optional<TBenchGameWindow> window(std::in_place);
     for (int load = 0; load < loads; ++load) {
-        window->Form().Board.Modified = false;  // no save question between loads
-        window->Form().LoadGameFromPicture(argv[1]);
+        window->LoadGameFromPicture(argv[1]);
         window->Settle();
-        if (!window->Form().PuzzlePictureImage || window->Form().PuzzlePictureImage->isHidden()) {
+        if (!window->ShowsPicture()) {
             std::fprintf(stderr, "the picture was not loaded\n");
             return 1;
         }

@@ -4,36 +4,20 @@
 #include "GameWindow.h"
 #include "ReferenceBoard.h"
 
-#include "ui/game/TMosavelForm.h"
-
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 bool FailedAfterLoop = false;
 
-// The board picture loaded and shuffled; false, with the row marked failed, when it cannot be,
-// or when the reference would not draw as many device pixels as the game.
-bool PrepareBoard(benchmark::State& state, TBenchGameWindow& window)
-{
-    if (!window.LoadAsNewGame(&state, BenchPicturePath(TBenchPicture::Board6x5)))
-        return false;
-    TMosavelForm& form = window.Form();
-    form.RandomizeMenuClick();
-    window.Settle();
-    state.counters["Columns"] = form.Board.ResultedColumns;
-    state.counters["Rows"] = form.Board.ResultedRows;
-    state.counters["DeviceScale"] = form.PuzzlePictureImage->devicePixelRatioF();
-    return true;
-}
-
 // The reference holds and paints the board at the game's device pixels: the same picture size
 // and the same ratio in both, else the row would compare unlike work.
-bool SameDevicePixels(benchmark::State& state, const TMosavelForm& form, const TReferenceBoard& reference)
+bool SameDevicePixels(benchmark::State& state, const TBenchGameWindow& game, const TReferenceBoard& reference)
 {
-    const QImage& ours = form.PuzzlePictureImage->Picture();
-    const double scale = form.PuzzlePictureImage->devicePixelRatioF();
+    const QImage& ours = game.BoardPicture();
+    const double scale = game.DeviceScale();
     if (ours.size() != reference.PictureSize() || ours.devicePixelRatio() != scale ||
         reference.PaintedScale() != scale) {
         const std::string text = "the reference draws " + std::to_string(reference.PictureSize().width()) + " x " +
@@ -50,46 +34,46 @@ bool SameDevicePixels(benchmark::State& state, const TMosavelForm& form, const T
 }
 }  // namespace
 
-void Paired(benchmark::State& state, TPaintCounter& oursPainted, const std::function<void()>& ours,
-            const TReferenceBoard& reference, const std::function<void()>& referenceStep,
+void Paired(benchmark::State& state, const std::function<void()>& ours, TPaintCounter& oursPainted,
+            const std::function<void()>& reference, TPaintCounter& referencePainted,
             const std::function<void()>& afterBoth)
 {
     using Clock = std::chrono::steady_clock;
-    const int oursBefore = oursPainted.Paints;
-    const int referenceBefore = reference.Paints();
-    const double oursPixelsBefore = oursPainted.DevicePixels;
-    const double referencePixelsBefore = reference.PaintedDevicePixels();
     double oursSeconds = 0, referenceSeconds = 0;
+    double oursPixels = 0, referencePixels = 0;
     bool oursFirst = true;
+    bool unpainted = false;
+    const auto timed = [&](const std::function<void()>& step, TPaintCounter& painted, double& pixels) {
+        const int paintsBefore = painted.Paints;
+        const double pixelsBefore = painted.DevicePixels;
+        const Clock::time_point start = Clock::now();
+        step();
+        PaintAsEventLoop();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        unpainted = unpainted || painted.Paints == paintsBefore;
+        pixels += painted.DevicePixels - pixelsBefore;
+        return seconds;
+    };
     for (auto _ : state) {
-        const auto timed = [](const std::function<void()>& step) {
-            const Clock::time_point start = Clock::now();
-            step();
-            PaintAsEventLoop();
-            return std::chrono::duration<double>(Clock::now() - start).count();
-        };
         if (oursFirst) {
-            oursSeconds += timed(ours);
-            referenceSeconds += timed(referenceStep);
+            oursSeconds += timed(ours, oursPainted, oursPixels);
+            referenceSeconds += timed(reference, referencePainted, referencePixels);
         } else {
-            referenceSeconds += timed(referenceStep);
-            oursSeconds += timed(ours);
+            referenceSeconds += timed(reference, referencePainted, referencePixels);
+            oursSeconds += timed(ours, oursPainted, oursPixels);
         }
         oursFirst = !oursFirst;
         afterBoth();
     }
-    const auto iterations = static_cast<int>(state.iterations());
-    if (!oursPainted.Watched)
+    if (!oursPainted.Watched || !referencePainted.Watched)
         FailAfterLoop(state, "the board control the row watched was replaced during it");
-    else if (oursPainted.Paints - oursBefore < iterations || reference.Paints() - referenceBefore < iterations)
+    else if (unpainted)
         FailAfterLoop(state, "a step was not painted by the event loop");
     state.counters["OursSeconds"] = benchmark::Counter(oursSeconds, benchmark::Counter::kAvgIterations);
     state.counters["ReferenceSeconds"] = benchmark::Counter(referenceSeconds, benchmark::Counter::kAvgIterations);
-    // What each paints per step, in device pixels: the board's widget only, for the game.
-    state.counters["OursPaintedPixels"] =
-        benchmark::Counter(oursPainted.DevicePixels - oursPixelsBefore, benchmark::Counter::kAvgIterations);
-    state.counters["ReferencePaintedPixels"] = benchmark::Counter(
-        reference.PaintedDevicePixels() - referencePixelsBefore, benchmark::Counter::kAvgIterations);
+    // What each paints of its watched control per step, in device pixels.
+    state.counters["OursPaintedPixels"] = benchmark::Counter(oursPixels, benchmark::Counter::kAvgIterations);
+    state.counters["ReferencePaintedPixels"] = benchmark::Counter(referencePixels, benchmark::Counter::kAvgIterations);
 }
 
 void FailAfterLoop(benchmark::State& state, const std::string& text)
@@ -105,69 +89,56 @@ int BoardRowsExitStatus()
     return FailedAfterLoop ? 1 : 0;
 }
 
-std::pair<QPoint, QPoint> CellsToSwap(const TMosavelForm& form)
+bool PrepareShuffledBoard(benchmark::State& state, TBenchGameWindow& window)
 {
-    const TPieceMap& board = form.Board;
-    auto homeOf = [&](QPoint cell) {
-        const TMapCell& content = board.Map[cell.x()][cell.y()];
-        return QPoint(content.PieceColumn, content.PieceRow);
-    };
-    for (int a = 0; a < board.ResultedColumns * board.ResultedRows; ++a)
-        for (int b = a + 1; b < board.ResultedColumns * board.ResultedRows; ++b) {
-            const QPoint first(a % board.ResultedColumns, a / board.ResultedColumns);
-            const QPoint second(b % board.ResultedColumns, b / board.ResultedColumns);
-            if (homeOf(first) != first && homeOf(second) != second && homeOf(first) != second &&
-                homeOf(second) != first)
-                return {first, second};
-        }
-    return {QPoint(-1, -1), QPoint(-1, -1)};
+    if (!window.LoadAsNewGame(&state, BenchPicturePath(TBenchPicture::Board6x5)))
+        return false;
+    window.Randomize();
+    window.Settle();
+    state.counters["Columns"] = window.Columns();
+    state.counters["Rows"] = window.Rows();
+    state.counters["DeviceScale"] = window.DeviceScale();
+    return true;
 }
 
 void RandomizeRow(benchmark::State& state, TBenchGameWindow& window)
 {
-    if (!PrepareBoard(state, window))
+    if (!PrepareShuffledBoard(state, window))
         return;
-    TMosavelForm& form = window.Form();
-    TPaintCounter painted(form.PuzzlePictureImage);
-    TReferenceBoard reference(form);
-    if (!SameDevicePixels(state, form, reference))
+    TPaintCounter painted(window.BoardControl());
+    TReferenceBoard reference(window);
+    if (!SameDevicePixels(state, window, reference))
         return;
+    TPaintCounter referencePainted(reference.BoardControl());
     Paired(
-        state, painted, [&] { form.RandomizeMenuClick(); }, reference, [&] { reference.CopyAllPieces(form); });
+        state, [&] { window.Randomize(); }, painted, [&] { reference.CopyAllPieces(window); }, referencePainted);
 }
 
-void MoveRow(benchmark::State& state, TBenchGameWindow& window, bool counted)
+void MoveRow(benchmark::State& state, TBenchGameWindow& window)
 {
-    if (!PrepareBoard(state, window))
+    if (!PrepareShuffledBoard(state, window))
         return;
-    TMosavelForm& form = window.Form();
-    auto [from, to] = CellsToSwap(form);
+    auto [from, to] = window.CellsToSwap();
     if (from.x() < 0) {
         state.SkipWithError("no two cells to swap");
         return;
     }
-    TPaintCounter painted(form.PuzzlePictureImage);
-    TReferenceBoard reference(form);
-    if (!SameDevicePixels(state, form, reference))
+    TPaintCounter painted(window.BoardControl());
+    TReferenceBoard reference(window);
+    if (!SameDevicePixels(state, window, reference))
         return;
-    reference.CopyAllPieces(form);
+    reference.CopyAllPieces(window);
     PaintAsEventLoop();
-    const auto drop = [&] {
-        form.Board.DragColumn = from.x();
-        form.Board.DragRow = from.y();
-        form.PuzzlePictureImageDragDrop(form.PuzzlePictureImage, to.x() * form.PieceWidth + 1,
-                                        to.y() * form.PieceHeight + 1);
-    };
-    // The reference copies the two pieces the drop exchanges, so both boards stay alike.
+    TPaintCounter referencePainted(reference.BoardControl());
+    // Every move of the row is a wrong one: the reference's two counts grow together.
     int referenceMoves = 0;
     Paired(
-        state, painted, drop, reference,
+        state, [&] { window.Drop(from, to); }, painted,
         [&] {
-            reference.CopyTwoPieces(form, from, to);
-            if (counted) {
-                ++referenceMoves;
-                reference.ShowCounts(referenceMoves, referenceMoves);
-            }
+            // The reference copies the two pieces the drop exchanges, so both boards stay alike.
+            reference.CopyTwoPieces(window, from, to);
+            ++referenceMoves;
+            reference.ShowCounts(referenceMoves, referenceMoves);
         },
-        [&] { std::swap(from, to); });
+        referencePainted, [&] { std::swap(from, to); });
 }

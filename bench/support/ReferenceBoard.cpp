@@ -1,8 +1,8 @@
 #include "ReferenceBoard.h"
 
-#include "ui/controls/BitmapImage.h"
+#include "GameWindow.h"
+
 #include "ui/game/GameTexts.h"
-#include "ui/game/TMosavelForm.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -47,9 +47,7 @@ public:
     {
         return {cell.x() * PieceWidth, cell.y() * PieceHeight, PieceWidth, PieceHeight};
     }
-    int Paints = 0;
     double PaintedScale = 0;
-    double PaintedDevicePixels = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -59,12 +57,9 @@ protected:
         PaintedScale = painter.device()->devicePixelRatioF();
         // Each rectangle of what was asked for, not their bounding box: two cells far apart
         // are two small copies.
-        for (const QRect& area : event->region()) {
+        for (const QRect& area : event->region())
             painter.drawImage(QPointF(area.topLeft()), Shown,
                               QRectF(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale));
-            PaintedDevicePixels += double(area.width()) * area.height() * PaintedScale * PaintedScale;
-        }
-        ++Paints;
     }
 
 private:
@@ -74,23 +69,23 @@ private:
     int PieceHeight;
 };
 
-TReferenceBoard::TReferenceBoard(const TMosavelForm& game)
+TReferenceBoard::TReferenceBoard(const TBenchGameWindow& game)
     : Window(std::make_unique<QWidget>())
 {
-    Window->setGeometry(game.geometry());
-    const QPoint boardAt = game.PuzzlePictureImage->mapTo(&game, QPoint(0, 0));
-    Board = new TBoardWidget(Window.get(), game.BackupPictureImage->Picture(), game.PieceWidth, game.PieceHeight);
-    Board->move(boardAt);
+    Window->setGeometry(game.Geometry());
+    const QSize piece = game.PieceSize();
+    Board = new TBoardWidget(Window.get(), game.BackupPicture(), piece.width(), piece.height());
+    Board->move(game.BoardPosition());
     // The counters' panel and labels where the game has them.
-    const QWidget* gamePanel = game.MovesCountLabel->parentWidget();
+    const TCounterPlaces places = game.CounterPlaces();
     auto* panel = new QFrame(Window.get());
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setGeometry(QRect(gamePanel->mapTo(&game, QPoint(0, 0)), gamePanel->size()));
+    panel->setGeometry(places.Panel);
     MovesLabel = new QLabel(panel);
     WrongMovesLabel = new QLabel(panel);
-    for (auto [label, shown] : {std::pair{MovesLabel, game.MovesCountLabel}, std::pair{WrongMovesLabel, game.WrongMovesLabel}}) {
-        label->setFont(shown->font());
-        label->move(shown->pos());
+    for (auto [label, at] : {std::pair{MovesLabel, places.Moves}, std::pair{WrongMovesLabel, places.WrongMoves}}) {
+        label->setFont(places.Font);
+        label->move(at);
     }
     ShowCounts(0, 0);
     Window->show();
@@ -99,21 +94,21 @@ TReferenceBoard::TReferenceBoard(const TMosavelForm& game)
 
 TReferenceBoard::~TReferenceBoard() = default;
 
-void TReferenceBoard::CopyAllPieces(const TMosavelForm& game)
+void TReferenceBoard::CopyAllPieces(const TBenchGameWindow& game)
 {
     QPainter painter(&Board->Target());
-    for (int column = 0; column < game.Board.ResultedColumns; ++column)
-        for (int row = 0; row < game.Board.ResultedRows; ++row)
-            Board->CopyPiece(painter, game.Board.Map[column][row], column, row);
+    for (int column = 0; column < game.Columns(); ++column)
+        for (int row = 0; row < game.Rows(); ++row)
+            Board->CopyPiece(painter, game.Cell(column, row), column, row);
     painter.end();
     Board->update();
 }
 
-void TReferenceBoard::CopyTwoPieces(const TMosavelForm& game, QPoint first, QPoint second)
+void TReferenceBoard::CopyTwoPieces(const TBenchGameWindow& game, QPoint first, QPoint second)
 {
     QPainter painter(&Board->Target());
     for (QPoint cell : {first, second})
-        Board->CopyPiece(painter, game.Board.Map[cell.x()][cell.y()], cell.x(), cell.y());
+        Board->CopyPiece(painter, game.Cell(cell.x(), cell.y()), cell.x(), cell.y());
     painter.end();
     Board->update(Board->CellRect(first));
     Board->update(Board->CellRect(second));
@@ -127,9 +122,9 @@ void TReferenceBoard::ShowCounts(int moves, int wrongMoves)
     WrongMovesLabel->adjustSize();
 }
 
-int TReferenceBoard::Paints() const
+QWidget* TReferenceBoard::BoardControl() const
 {
-    return Board->Paints;
+    return Board;
 }
 
 QSize TReferenceBoard::PictureSize() const
@@ -140,11 +135,6 @@ QSize TReferenceBoard::PictureSize() const
 double TReferenceBoard::PaintedScale() const
 {
     return Board->PaintedScale;
-}
-
-double TReferenceBoard::PaintedDevicePixels() const
-{
-    return Board->PaintedDevicePixels;
 }
 
 void PaintAsEventLoop()

@@ -1,7 +1,8 @@
 #pragma once
-// The fair reference of the board rows: the plain Qt way of showing a board of pieces, in a
-// top-level window of the game window's size with a board widget of the game's board at the
-// same place. A step copies pieces one at a time from the picture in order, with
+// The fair reference of the board rows: the plain Qt way of showing a board of pieces and its
+// counters, in a top-level window of the game window's size with a board widget of the game's
+// board at the same place, and two QLabels on a sunken panel where the game shows its moves
+// and wrong moves. A step copies pieces one at a time from the picture in order, with
 // QPainter::drawImage (mirrored through the painter's transform), asks for a repaint of what
 // changed and leaves the paint to the event loop, as the game does. Like the game's board, it
 // holds the picture at the screen's device pixels and paints at device pixels.
@@ -14,35 +15,33 @@
 
 #include <memory>
 
-class TMosavelForm;
+class TBenchGameWindow;
 
 class TReferenceBoard {
 public:
     // The picture in order, cut as the game's current board, in a window like the game's.
-    explicit TReferenceBoard(const TMosavelForm& game);
+    explicit TReferenceBoard(const TBenchGameWindow& game);
     ~TReferenceBoard();
     TReferenceBoard(const TReferenceBoard&) = delete;
     TReferenceBoard& operator=(const TReferenceBoard&) = delete;
 
     // Every cell's piece of the game's map copied, one by one in map order, and the board
     // asked to repaint.
-    void CopyAllPieces(const TMosavelForm& game);
+    void CopyAllPieces(const TBenchGameWindow& game);
     // The pieces of the game's map at the two cells copied and those two cells asked to
     // repaint: a drop with nothing else.
-    void CopyTwoPieces(const TMosavelForm& game, QPoint first, QPoint second);
+    void CopyTwoPieces(const TBenchGameWindow& game, QPoint first, QPoint second);
 
     // Two counters of the plain Qt way beside the board: QLabels at the places of the game's
     // moves and wrong moves counters, on a sunken panel like the game's, in its font; each
     // call gives both a new count and sizes them to it.
     void ShowCounts(int moves, int wrongMoves);
 
-    // The paints the board widget has had, to tell that the event loop did paint it.
-    int Paints() const;
-    // The picture it holds, in device pixels; the ratio of the device its last paint drew on;
-    // and the device pixels its paints have covered in all.
+    // The board widget, whose paints tell that the event loop did paint a step.
+    QWidget* BoardControl() const;
+    // The picture it holds, in device pixels, and the ratio of the device its last paint drew on.
     QSize PictureSize() const;
     double PaintedScale() const;
-    double PaintedDevicePixels() const;
 
 private:
     class TBoardWidget;

@@ -2,10 +2,17 @@
 // the desktop's file managers (share/thumbnailers/mosavel.thumbnailer). Exit code 0 with the
 // picture written, 1 when the file holds no game or the PNG cannot be written, 2 for a wrong
 // command line. Nothing is shown: failures go nowhere but to the exit code.
+//
+// The PNG is made in memory and written beside OUTPUT under a temporary name, synced and
+// renamed over it (the game's durable replacement), so that a full disk or any other failed
+// write leaves no truncated thumbnail behind, which a file manager would show as it is.
+#include "core/error/SystemError.h"
 #include "core/error/UserDialogs.h"
+#include "platform/posix/DurableReplace.h"
 #include "thumbnailer/GameThumbnail.h"
 #include "thumbnailer/ThumbnailerLimits.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <charconv>
@@ -46,7 +53,7 @@ int main(int argc, char** argv)
     if (argc - first != 2)
         return Usage();
     const std::string game = argv[first];
-    const QString output = QString::fromLocal8Bit(argv[first + 1]);
+    const std::string output = argv[first + 1];
 
     // No display: the thumbnailer draws offscreen, with the image and SVG plugins.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -62,6 +69,15 @@ int main(int argc, char** argv)
     InstallMessageBoxes(nullptr);
     if (thumbnail.Kind == TThumbnailKind::NoGame)
         return 1;
-    QImageWriter writer(output, "png");
-    return writer.write(thumbnail.Image) ? 0 : 1;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(thumbnail.Image))
+        return 1;
+    // A link at OUTPUT is replaced itself: the file it leads to is none of the thumbnail's.
+    TDurableTarget target;
+    target.Path = output;
+    const TDurableReplace written =
+        ReplaceDurably(target, [&](int file) { return WriteAll(file, png.constData(), size_t(png.size())); });
+    return written.Code == SystemCode::Success ? 0 : 1;
 }

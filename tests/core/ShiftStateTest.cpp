@@ -47,7 +47,6 @@ TEST(ShiftState, members_keep_their_bit_numbers)
     const TShiftKey order[] = {ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble};
     for (unsigned bit = 0; bit < 7; ++bit)
         EXPECT_EQ(TShiftState{order[bit]}.Bits(), 1u << bit);
-    EXPECT_EQ(TShiftState::FromBits(0xFF).Bits(), 0x7Fu);
 }
 
 TEST(ShiftState, key_outside_the_members_adds_nothing)

@@ -239,6 +239,54 @@ TEST_F(GameThumbnail, program_writes_a_png_or_nothing)
         EXPECT_FALSE(QFile::exists(Path(name))) << name;
 }
 
+// A really full file system: a tmpfs of 1 MiB, mounted in a mount namespace of the run's own
+// and filled up to `freeBytes`, where the program writes its thumbnail. The small thumbnail
+// fits in the first buffer and meets the full disk only when it is flushed; the large one of
+// a noisy picture meets it half way.
+TEST_F(GameThumbnail, program_on_a_full_disk_fails_and_leaves_no_file)
+{
+    QImage noise(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 73 + y * 151) * 2654435761u >> 24, (x * y + 7) * 40503u >> 8, x ^ y));
+    ASSERT_TRUE(noise.save(Path("Noise.png"), "PNG"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("disk"));
+    const struct {
+        const char* name;
+        QString picture;
+        int size;
+        int freeBytes;
+    } cases[] = {
+        {"small, no byte free", Path("Pieces.png"), 64, 0},
+        {"large, 64 KiB free", Path("Noise.png"), 2048, 64 << 10},
+    };
+    constexpr int DiskBytes = 1 << 20;
+    // Mounts, fills, runs the program (its exit code is the script's) and lists the disk.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=%1 tmpfs \"$1\" || exit 90\n"
+        "head -c %2 /dev/zero > \"$1/filler\" || exit 91\n"
+        "\"$2\" -s \"$3\" \"$4\" \"$1/thumbnail.png\"\n"
+        "code=$?\n"
+        "ls -A \"$1\"\n"
+        "exit $code\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string game = Write("game.mvg", GameText(c.picture, InOrder()));
+        QProcess program;
+        program.start("unshare", {"--mount", "--map-root-user", "--propagation", "private", "sh", "-c",
+                                  script.arg(DiskBytes).arg(DiskBytes - c.freeBytes), "sh", Path("disk"),
+                                  MOSAVEL_THUMBNAILER, QString::number(c.size), QString::fromStdString(game)});
+        ASSERT_TRUE(program.waitForFinished(120000));
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        if (program.exitCode() == 90 || program.error() == QProcess::FailedToStart)
+            GTEST_SKIP() << "no tmpfs can be mounted in a namespace of this run's own: " << errors.toStdString();
+        ASSERT_NE(program.exitCode(), 91) << errors.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << errors.toStdString();
+        EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardOutput()).simplified().toStdString(), "filler")
+            << "the disk holds what the failed run left";
+    }
+}
+
 TEST(ThumbnailerLimits, a_run_that_never_ends_is_ended_by_its_own_limit)
 {
     const pid_t child = fork();

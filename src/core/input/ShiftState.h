@@ -1,7 +1,7 @@
 #pragma once
 // The keys and buttons held during a pointer event, and the tests that compare them whole.
 // The members keep the bit numbers the game's key tests were designed around (0 to 6), so that
-// a state can be stored or compared as its bits.
+// a state can be compared as its bits.
 
 #include <cstdint>
 #include <initializer_list>
@@ -15,14 +15,6 @@ public:
     {
         for (const TShiftKey key : keys)
             Include(key);
-    }
-
-    // Bits beyond the seven members are dropped.
-    static constexpr TShiftState FromBits(unsigned bits)
-    {
-        TShiftState state;
-        state.Members = static_cast<uint8_t>(bits & AllBits);
-        return state;
     }
 
     constexpr unsigned Bits() const { return Members; }
@@ -45,7 +37,6 @@ public:
 
 private:
     static constexpr unsigned MemberCount = 7;
-    static constexpr unsigned AllBits = (1u << MemberCount) - 1;
 
     static constexpr unsigned BitOf(TShiftKey key)
     {

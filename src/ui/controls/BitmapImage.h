@@ -49,9 +49,7 @@ public:
     QSize DeviceSize() const;
 
     void SetPenColor(const QColor& color) { PenColor_ = color.rgb(); }
-    QColor PenColor() const { return QColor(PenColor_); }
     void SetBrushColor(const QColor& color) { BrushColor_ = color.rgb(); }
-    QColor BrushColor() const { return QColor(BrushColor_); }
 
     // Fills the rectangle (right and bottom exclusive) with the brush colour.
     void FillRect(const TRect& rect);

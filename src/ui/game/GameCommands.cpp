@@ -23,12 +23,11 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMetaObject>
 #include <QMimeData>
 #include <QUrl>
-#include <QVariant>
 
 namespace {
+// The labels are placed by hand, not by a layout: each is sized to its new text.
 void SetLabelText(QLabel* label, const std::string& text)
 {
     const QString shown = QString::fromStdString(text);

@@ -24,14 +24,19 @@ TBestResults& TBestResultsKeeper::Results()
         // Earlier versions kept the file with the game's other files: moved over from there.
         BestResults = std::make_unique<TBestResults>(GetGameResultsDirectory() + BestResultsFileName,
                                                      GetGameFilesDirectory() + BestResultsFileName);
-        // Read once; a damaged file is said once, and it is kept beside the new one.
+        // A damaged file is said once, and it is kept beside the new one.
         if (const std::optional<std::string> aside = BestResults->Load())
-            WarningDialog(aside->empty() ? "The best results file is damaged and cannot be set aside; the best "
-                                           "results start anew."
-                                         : "The best results file was damaged. It was set aside as \"" + *aside +
-                                               "\", and the best results start anew.");
+            WarnSetAside(*aside);
     }
     return *BestResults;
+}
+
+void TBestResultsKeeper::WarnSetAside(const std::string& aside)
+{
+    WarningDialog(aside.empty() ? "The best results file is damaged and cannot be set aside; the best results start "
+                                  "anew."
+                                : "The best results file was damaged. It was set aside as \"" + aside +
+                                      "\", and the best results start anew.");
 }
 
 void TBestResultsKeeper::GameSolved(const TGame&, const TSolvedGame& solved)
@@ -44,8 +49,11 @@ void TBestResultsKeeper::GameSolved(const TGame&, const TSolvedGame& solved)
         TResult result = solved.Result;
         result.Date = GetCurrentDateTime();
         TBestResults& results = Results();
-        LastNewBest = results.Record(solved.Key, solved.PictureName, result);
-        results.Save();
+        // Under the file's lock, with what other copies of the game recorded meanwhile.
+        const TBestResults::TRecorded recorded = results.RecordAndSave(solved.Key, solved.PictureName, result);
+        LastNewBest = recorded.NewBest;
+        if (recorded.SetAside)
+            WarnSetAside(*recorded.SetAside);
         if (Window && Window->isVisible())
             Window->ShowResults(results);
     });

@@ -27,6 +27,7 @@ public:
 private:
     void GameChanged(const TGame&, const TGameChange&) override {}
     void GameSolved(const TGame& game, const TSolvedGame& solved) override;
+    void WarnSetAside(const std::string& aside);
 
     TMosavelForm& Form;
     std::unique_ptr<TBestResults> BestResults;
