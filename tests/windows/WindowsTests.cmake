@@ -23,14 +23,26 @@ target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(test_support PUBLIC core GTest::gtest)
 
 # Test programs carry the compiler's run-time in themselves, so that Wine needs no DLL path.
+# Tests that need what a system may lack (directory links, the user's own file types) are in
+# test suites named ...IfSupported and skip where it is missing; they run as a ctest entry of
+# their own, <name>_if_supported, which ctest shows as skipped then (SkipExitCode.cpp).
 function(mosavel_windows_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "SKIPPABLE;SHARED_RUNTIME" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SkipExitCode.cpp)
   target_link_libraries(${name} PRIVATE test_support ${ARG_LIBRARIES})
-  target_link_options(${name} PRIVATE -static)
-  add_test(NAME ${name} COMMAND ${MOSAVEL_WINE_RUN} $<TARGET_FILE:${name}>)
+  if(NOT ARG_SHARED_RUNTIME)
+    target_link_options(${name} PRIVATE -static)
+  endif()
+  set(filter)
+  if(ARG_SKIPPABLE)
+    set(filter --gtest_filter=-*IfSupported.*)
+    add_test(NAME ${name}_if_supported COMMAND ${MOSAVEL_WINE_RUN} $<TARGET_FILE:${name}> --gtest_filter=*IfSupported.*)
+    set_tests_properties(${name}_if_supported PROPERTIES FIXTURES_REQUIRED mosavel_wine_prefix
+                         RESOURCE_LOCK mosavel_wine TIMEOUT 600 SKIP_RETURN_CODE 77)
+  endif()
+  add_test(NAME ${name} COMMAND ${MOSAVEL_WINE_RUN} $<TARGET_FILE:${name}> ${filter})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED mosavel_wine_prefix RESOURCE_LOCK mosavel_wine
-                                          TIMEOUT 600)
+                                          TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()
 
 file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp)
@@ -40,7 +52,7 @@ list(REMOVE_ITEM CORE_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core/StoreSaveFau
 mosavel_windows_test(test_core SOURCES ${CORE_TEST_SOURCES} LIBRARIES core platform GTest::gtest_main)
 
 file(GLOB PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/*.cpp)
-mosavel_windows_test(test_platform SOURCES ${PLATFORM_TEST_SOURCES} LIBRARIES platform GTest::gtest_main)
+mosavel_windows_test(test_platform SKIPPABLE SOURCES ${PLATFORM_TEST_SOURCES} LIBRARIES platform GTest::gtest_main)
 
 # The second process of the instance tests and the program that the shell tests start.
 add_executable(platform_instance_probe ${CMAKE_CURRENT_SOURCE_DIR}/platform/helpers/InstanceProbe.cpp)
