@@ -10,6 +10,7 @@
 #include "core/path/PathText.h"
 #include "platform/Files.h"
 #include "platform/GameFileType.h"
+#include "platform/LeftoverRemoval.h"
 #include "platform/Links.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
@@ -144,6 +145,8 @@ void TInstallForm::Uninstall()
         if (!QueryDialog("Delete directory \"" + directory + "\" (and all contained files)?"))
             return;
 
+        // The files this process holds go once it has ended.
+        TLeftoverRemoval leftovers(Running.Directory());
         // The player's saved games are theirs, not the program's: a games folder that holds
         // anything stays.
         DeleteDirectoryNoErrors(directory, GamesFolderName);
@@ -152,6 +155,7 @@ void TInstallForm::Uninstall()
         DeleteDirectoryNoErrors(IncludeBackslash(GetProgramLinksPath()) + folderName);
         DeleteUninstallerRegistry(ProgramName);
         DeleteGameFileType();
+        leftovers.Start(directory, GamesFolderName);
         std::string closing = "Uninstallation successful. Some files that were in use were not deleted.";
         if (PathExists(games))
             closing += "\n\nYour saved games are kept in \"" + games + "\".";
