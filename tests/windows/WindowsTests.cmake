@@ -27,20 +27,27 @@ target_link_libraries(test_support PUBLIC core GTest::gtest)
 # test suites named ...IfSupported and skip where it is missing; they run as a ctest entry of
 # their own, <name>_if_supported, which ctest shows as skipped then (SkipExitCode.cpp).
 function(mosavel_windows_test name)
-  cmake_parse_arguments(ARG "SKIPPABLE;SHARED_RUNTIME" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "SKIPPABLE;SHARED_RUNTIME" "RUN_FROM;EXCLUDE" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SkipExitCode.cpp)
   target_link_libraries(${name} PRIVATE test_support ${ARG_LIBRARIES})
   if(NOT ARG_SHARED_RUNTIME)
     target_link_options(${name} PRIVATE -static)
   endif()
   set(filter)
+  set(program $<TARGET_FILE:${name}>)
+  if(ARG_RUN_FROM)
+    set(program ${ARG_RUN_FROM})
+  endif()
+  if(ARG_EXCLUDE)
+    set(filter --gtest_filter=-${ARG_EXCLUDE})
+  endif()
   if(ARG_SKIPPABLE)
     set(filter --gtest_filter=-*IfSupported.*)
-    add_test(NAME ${name}_if_supported COMMAND ${MOSAVEL_WINE_RUN} $<TARGET_FILE:${name}> --gtest_filter=*IfSupported.*)
+    add_test(NAME ${name}_if_supported COMMAND ${MOSAVEL_WINE_RUN} ${program} --gtest_filter=*IfSupported.*)
     set_tests_properties(${name}_if_supported PROPERTIES FIXTURES_REQUIRED mosavel_wine_prefix
                          RESOURCE_LOCK mosavel_wine TIMEOUT 600 SKIP_RETURN_CODE 77)
   endif()
-  add_test(NAME ${name} COMMAND ${MOSAVEL_WINE_RUN} $<TARGET_FILE:${name}> ${filter})
+  add_test(NAME ${name} COMMAND ${MOSAVEL_WINE_RUN} ${program} ${filter})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED mosavel_wine_prefix RESOURCE_LOCK mosavel_wine
                                           TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()
@@ -67,3 +74,82 @@ add_test(NAME wine_prefix_stop COMMAND ${MOSAVEL_WINE_RUN} --stop)
 set_tests_properties(wine_prefix_fresh PROPERTIES FIXTURES_SETUP mosavel_wine_prefix RESOURCE_LOCK mosavel_wine
                                                   TIMEOUT 300)
 set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP mosavel_wine_prefix RESOURCE_LOCK mosavel_wine)
+
+# The ui tests against Qt for Windows, from a program folder and in a profile whose names have
+# accented and Cyrillic letters (wine-run makes the prefix's user so). Left out, as they need
+# what Windows does not have: the POSIX faults (mounts, named pipes, device files, signals,
+# fork), the Linux desktop's launchers and opener scripts of the installer's tests, and the
+# Linux hand-off socket; the probes' own processes are the Linux build's.
+if(NOT MOSAVEL_PLATFORM_ONLY)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  file(GLOB UI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  # GameFileTest and ErrorLogTest wait for a guard of their POSIX cases (device links, pipes,
+  # the superuser); the Windows error log has its own test (test_ui_windows), the Windows
+  # installer its own (ui/windows/InstallerWindowsTest.cpp) beside the Linux launchers and folders.
+  foreach(linux_only GameSaveFaultTest PictureSpecialFileTest ResumeKillTest InstallerTest InstanceHandOffTest
+                     ErrorProbeTest StartUpTest GameFileTest ErrorLogTest InstallerWindowTest)
+    list(REMOVE_ITEM UI_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ui/${linux_only}.cpp)
+  endforeach()
+  # The program runs from a folder of such a name, with Qt's DLLs, its offscreen platform and
+  # the compiler's run-time beside it.
+  set(ui_test_folder "${CMAKE_BINARY_DIR}/ui-tests Jeux-é Игра")
+  # Tests that do not pass under Wine yet, each group with its reason. They run in entries of
+  # their own that ctest expects to fail (WILL_FAIL), so that the day one passes it says so.
+  # - The game's files, resume and results in a profile with such letters: ui and core hand
+  #   narrow UTF-8 paths to the standard library's file system, which reads them byte by byte
+  #   on Windows (they pass in a profile of ASCII letters).
+  set(ui_awaiting_wide_paths
+      BestResultsPlay.a_damaged_file_is_said_once_kept_aside_and_started_anew:
+      BestResultsPlay.a_solved_game_is_recorded_by_its_picture_and_board_and_a_new_best_is_said:
+      BestResultsPlay.the_window_lists_the_records_with_thumbnails_and_sorts_them:
+      HostileGameFile.a_zero_byte_ends_the_game_where_it_stands:
+      HostileGameFile.every_number_out_of_its_limits_is_reported_once_and_keeps_its_default:
+      HostileGameFile.megabyte_lines_are_refused_once_and_the_rest_loads:
+      HostileGameFile.ten_thousand_sections_before_the_game_change_nothing:
+      HostileGameFile.zero_bytes_hold_no_game_and_leave_the_game_on_screen:
+      PlayTimeFile.a_game_without_the_section_starts_its_time_at_zero:
+      PlayTimeFile.a_saved_game_keeps_its_playing_time_and_resumes_it_on_load:
+      Resume.a_game_stopped_without_closing_comes_back_as_it_was:
+      Resume.a_resume_file_that_cannot_be_read_is_reported_once_and_set_aside:
+      Resume.a_resume_file_that_cannot_be_written_is_reported_once_and_the_writes_go_on:
+      Resume.closing_asks_as_designed_and_the_game_resumes_whatever_the_answer:
+      Resume.without_a_resume_file_the_start_is_the_designed_one:
+      Soak.random_play_on_the_game_window_follows_the_model_of_the_rules:
+      UndoRedo.a_history_that_does_not_fit_the_board_is_reported_once_and_the_game_loads_without_it:
+      UndoRedo.a_load_saved_then_undone_and_redone_is_the_saved_game_unmodified:
+      UndoRedo.every_kind_of_change_is_undone_and_redone_exactly:
+      UndoRedo.the_history_is_saved_with_the_game_and_undoes_after_a_load)
+  string(REPLACE ";" "" ui_awaiting_wide_paths "${ui_awaiting_wide_paths}")
+  # - Tests that state Linux's path forms ("/" where the game shows "\") or Linux's opener
+  #   stand-in (a script named xdg-open on PATH), or delete a picture while it is open.
+  set(ui_linux_forms
+      GameWindow.dialogs_open_in_the_pictures_and_games_folders_with_their_filters:GameWindow.load_picture_opens_its_dialog_with_the_current_picture_and_loads_the_choice:GameWindow.open_picture_hands_the_desktop_only_an_existing_picture:GameWindow.the_window_paints_and_takes_keys_while_the_opener_runs_and_hears_of_its_failure_later:GameWindow.a_failing_opener_of_game_wallpapers_is_reported_later_as_an_unhandled_error:OptionsFile.*:PictureLoadSession.the_original_picture_comes_from_the_boards_decode)
+  # - Pixel and place comparisons with the fonts and the style of Wine's desktop.
+  set(ui_wine_fonts
+      TextLabelOnScreen.*:Texts/TextLabelTest.*:MosavelStyle.group_box_frame_lies_where_the_wrapped_styles_lies_in_its_shades:SolvedMoment.a_solved_board_fitted_anew_to_a_new_window_size_stays_whole_under_its_banner:UndoCountPlace.*)
+  # The picture makers of the fuzz seeds, with the JPEG library that Qt for Windows carries.
+  mosavel_windows_test(test_ui SHARED_RUNTIME RUN_FROM ${ui_test_folder}/test_ui.exe
+    EXCLUDE ${ui_awaiting_wide_paths}:${ui_linux_forms}:${ui_wine_fonts}
+    SOURCES ${UI_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/support/PictureMakers.cpp
+    LIBRARIES ui Qt6::Test ${MOSAVEL_QT_WINDOWS_PREFIX}/lib/libQt6BundledLibjpeg.a)
+  target_include_directories(test_ui PRIVATE ${CMAKE_SOURCE_DIR}/fuzz ${MOSAVEL_QT_WINDOWS_PREFIX}/include/QtJpeg)
+  find_package(ZLIB REQUIRED)
+  target_link_libraries(test_ui PRIVATE ZLIB::ZLIB)
+  target_compile_definitions(test_ui PRIVATE MOSAVEL_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+                                             MOSAVEL_DIST_DIR="${MOSAVEL_DIST_DIR}")
+  add_dependencies(test_ui dist)
+  add_custom_command(TARGET test_ui POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ui_test_folder}/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:test_ui> ${ui_test_folder}/test_ui.exe
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/windows/deploy ${MOSAVEL_QT_WINDOWS_PREFIX} ${ui_test_folder}
+            ${ui_test_folder}/test_ui.exe
+    COMMAND ${CMAKE_COMMAND} -E copy ${MOSAVEL_QT_WINDOWS_PREFIX}/plugins/platforms/qoffscreen.dll ${ui_test_folder}/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pictures ${ui_test_folder}/Pictures
+    VERBATIM)
+  foreach(group ui_awaiting_wide_paths ui_linux_forms ui_wine_fonts)
+    add_test(NAME test_${group} COMMAND ${MOSAVEL_WINE_RUN} ${ui_test_folder}/test_ui.exe --gtest_filter=${${group}})
+    set_tests_properties(test_${group} PROPERTIES FIXTURES_REQUIRED mosavel_wine_prefix RESOURCE_LOCK mosavel_wine
+                         TIMEOUT 600 WILL_FAIL TRUE)
+  endforeach()
+  set_tests_properties(test_ui PROPERTIES TIMEOUT 900)
+endif()
