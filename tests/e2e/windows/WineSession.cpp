@@ -17,10 +17,11 @@ QString FirstProgram(const QStringList& candidates)
 }
 }  // namespace
 
-TWineSession::TWineSession(QProcessEnvironment displayEnvironment)
+TWineSession::TWineSession(QProcessEnvironment displayEnvironment, QString userName)
     : DisplayEnvironment(std::move(displayEnvironment)),
       Wine64(FirstProgram({"/usr/lib/wine/wine64", "wine64", "wine"})),
-      WineServer(FirstProgram({"/usr/lib/wine/wineserver", "wineserver"}))
+      WineServer(FirstProgram({"/usr/lib/wine/wineserver", "wineserver"})),
+      UserName(std::move(userName))
 {
 }
 
@@ -41,6 +42,12 @@ QProcessEnvironment TWineSession::Environment() const
     const QString home = Root.filePath("home");
     for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         environment.insert(name, home);
+    if (!UserName.isEmpty()) {
+        // Wine names the account after USER, read in the locale's encoding.
+        environment.insert("USER", UserName);
+        environment.insert("LOGNAME", UserName);
+        environment.insert("LC_ALL", "C.UTF-8");
+    }
     environment.insert("WINEPREFIX", Root.filePath("prefix"));
     environment.insert("WINEARCH", "win64");
     environment.insert("WINEDEBUG", "-all");
@@ -145,6 +152,17 @@ std::unique_ptr<QProcess> TWineSession::Start(const QString& program, const QStr
     return process;
 }
 
+std::unique_ptr<QProcess> TWineSession::OpenWithShell(const QString& windowsPath, const QString& folder)
+{
+    return Start("start", {windowsPath}, folder);
+}
+
+void TWineSession::Kill()
+{
+    RunTool(WineServer, {"-k"}, Environment(), 20000);
+    RunTool(WineServer, {"-w"}, Environment(), 20000);
+}
+
 std::optional<QString> TWineSession::RegistryValue(const QString& key, const QString& name) const
 {
     const TToolResult query = Wine({"reg", "query", key, "/v", name});
@@ -156,6 +174,21 @@ std::optional<QString> TWineSession::RegistryValue(const QString& key, const QSt
         const QStringList parts = line.trimmed().split("    ");
         if (parts.size() >= 2 && parts[0].compare(name, Qt::CaseInsensitive) == 0 && parts[1].startsWith("REG_"))
             return parts.size() >= 3 ? parts.mid(2).join("    ") : QString();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> TWineSession::RegistryDefault(const QString& key) const
+{
+    const TToolResult query = Wine({"reg", "query", key, "/ve"});
+    if (!query.Ok())
+        return std::nullopt;
+    // "    (Default)    REG_SZ    <value>"
+    for (QString line : query.Output.split('\n')) {
+        line.remove('\r');
+        const QStringList parts = line.trimmed().split("    ");
+        if (parts.size() >= 3 && parts[0].startsWith('(') && parts[1] == "REG_SZ")
+            return parts.mid(2).join("    ");
     }
     return std::nullopt;
 }
