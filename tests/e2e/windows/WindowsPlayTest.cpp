@@ -756,3 +756,51 @@ TEST_F(WindowsPlay, best_results_outlive_an_uninstall_and_a_reinstall)
     ASSERT_NO_FATAL_FAILURE(install("24"));
     ASSERT_NO_FATAL_FAILURE(solve("25", 2));
 }
+
+// An account that may not install for all users installs for itself: into its own program
+// folder, with the uninstall entry and the file type below its own keys, and a profile whose
+// name has accented and Cyrillic letters. The uninstall then leaves nothing of the program.
+TEST_F(WindowsPlay, an_account_without_rights_on_the_machine_installs_for_itself_and_uninstalls_everything)
+{
+    const QString refuse = qEnvironmentVariable("MOSAVEL_WINDOWS_REFUSE_MACHINE_INSTALLS");
+    ASSERT_TRUE(QFile::exists(refuse)) << "MOSAVEL_WINDOWS_REFUSE_MACHINE_INSTALLS names no program: "
+                                       << refuse.toStdString();
+    // A session of its own for this account; the suite's comes back at the end.
+    struct TSessionSwap {
+        std::unique_ptr<TWineSession> Kept;
+        ~TSessionSwap() { Wine = std::move(Kept); }
+    } swap{std::move(Wine)};
+    Wine = std::make_unique<TWineSession>(Display->ToolEnvironment(), QString::fromUtf8("José-Юрий"));
+    ASSERT_TRUE(Wine->Start()) << Wine->Failure().toStdString();
+    ASSERT_TRUE(Wine->UserFolder().endsWith(QString::fromUtf8("/José-Юрий"))) << Wine->UserFolder().toStdString();
+    auto refusal = Wine->Start(refuse, {}, Wine->Folder("."));
+    ASSERT_TRUE(refusal->waitForFinished(StartTimeoutMs));
+    ASSERT_EQ(refusal->exitCode(), 0) << "the machine's uninstall key stayed open to the account";
+
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(InstallFromDownload("per-user-download", "31", window));
+    const QString userKey = R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mosavel)";
+    EXPECT_FALSE(Wine->RegistryKeyExists(UninstallKey)) << "an entry for all users";
+    const auto command = SplitCommandLine(Wine->RegistryValue(userKey, "UninstallString").value_or(""));
+    ASSERT_TRUE(command) << "no uninstall entry " << userKey.toStdString();
+    const QString program = Wine->UnixPath(command->first);
+    EXPECT_EQ(program.toStdString(), (Wine->UserFolder() + "/AppData/Local/Programs/Mosavel/Mosavel.exe").toStdString());
+    ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+    const QString installed = QFileInfo(program).absolutePath();
+    EXPECT_EQ(Wine->RegistryDefault(R"(HKCU\)" + FileTypeKey + R"(\shell\open\command)").value_or("(none)").toStdString(),
+              ("\"" + command->first + "\" \"%1\"").toStdString());
+    EXPECT_FALSE(Wine->RegistryKeyExists(R"(HKLM\)" + FileTypeKey)) << "a file type for all users";
+
+    // The game the installer started, in the account's folder: closed as it came.
+    Activate(window);
+    ASSERT_TRUE(Screen->RequestClose(window));
+    ASSERT_TRUE(Screen->WaitForNoWindow(GameCaption, 30000)) << "the installed game did not close";
+
+    ASSERT_NO_FATAL_FAILURE(UninstallWith(program, command->second, Wine->Folder("."), "32"));
+    EXPECT_FALSE(Wine->RegistryKeyExists(userKey));
+    EXPECT_FALSE(Wine->RegistryKeyExists(R"(HKCU\)" + FileTypeKey));
+    EXPECT_FALSE(Wine->RegistryKeyExists(R"(HKCU\Software\Classes\.mvg)"));
+    QStringList left;
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(installed); }, 30000))
+        << "left behind: " << FilesBelow(installed).join(", ").toStdString();
+}

@@ -163,34 +163,76 @@ void TWineSession::Kill()
     RunTool(WineServer, {"-w"}, Environment(), 20000);
 }
 
+// The key's values as "reg export" writes them (UTF-16, so that every letter stays; the text
+// of "reg query" goes through the console's code page): name and value, the default as "@".
+std::optional<std::vector<std::pair<QString, QString>>> TWineSession::KeyValues(const QString& key) const
+{
+    const QString file = Root.filePath(QString("home/export-%1.reg").arg(++Exports));
+    if (!Wine({"reg", "export", key, WindowsPath(file), "/y"}).Ok())
+        return std::nullopt;
+    QFile exported(file);
+    if (!exported.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = exported.readAll();
+    exported.close();
+    QFile::remove(file);
+    const QString text = bytes.startsWith("\xff\xfe")
+                             ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                             : QString::fromUtf8(bytes);
+    std::vector<std::pair<QString, QString>> values;
+    bool inKey = false;
+    for (QString line : text.split('\n')) {
+        line.remove('\r');
+        if (line.startsWith('[')) {
+            // The key's own section only, not the keys below it.
+            inKey = line.mid(1, line.size() - 2).section('\\', 1).compare(key.section('\\', 1), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inKey || line.isEmpty())
+            continue;
+        QString name;
+        int at = 0;
+        if (line.startsWith('@')) {
+            name = "@";
+            at = 1;
+        } else if (line.startsWith('"')) {
+            const int close = line.indexOf("\"=");
+            name = line.mid(1, close - 1);
+            at = close + 1;
+        } else {
+            continue;
+        }
+        QString value = line.mid(at + 1);
+        if (value.startsWith('"') && value.endsWith('"')) {
+            QString plain;
+            for (int i = 1; i + 1 < value.size(); ++i) {
+                if (value[i] == '\\' && i + 2 < value.size())
+                    ++i;
+                plain += value[i];
+            }
+            value = plain;
+        } else if (value.startsWith("dword:")) {
+            value = "0x" + QString::number(value.mid(6).toUInt(nullptr, 16), 16);
+        }
+        values.emplace_back(name, value);
+    }
+    return values;
+}
+
 std::optional<QString> TWineSession::RegistryValue(const QString& key, const QString& name) const
 {
-    const TToolResult query = Wine({"reg", "query", key, "/v", name});
-    if (!query.Ok())
+    const auto values = KeyValues(key);
+    if (!values)
         return std::nullopt;
-    // "    <name>    REG_SZ    <value>"
-    for (QString line : query.Output.split('\n')) {
-        line.remove('\r');
-        const QStringList parts = line.trimmed().split("    ");
-        if (parts.size() >= 2 && parts[0].compare(name, Qt::CaseInsensitive) == 0 && parts[1].startsWith("REG_"))
-            return parts.size() >= 3 ? parts.mid(2).join("    ") : QString();
-    }
+    for (const auto& [found, value] : *values)
+        if (found.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
     return std::nullopt;
 }
 
 std::optional<QString> TWineSession::RegistryDefault(const QString& key) const
 {
-    const TToolResult query = Wine({"reg", "query", key, "/ve"});
-    if (!query.Ok())
-        return std::nullopt;
-    // "    (Default)    REG_SZ    <value>"
-    for (QString line : query.Output.split('\n')) {
-        line.remove('\r');
-        const QStringList parts = line.trimmed().split("    ");
-        if (parts.size() >= 3 && parts[0].startsWith('(') && parts[1] == "REG_SZ")
-            return parts.mid(2).join("    ");
-    }
-    return std::nullopt;
+    return RegistryValue(key, "@");
 }
 
 bool TWineSession::RegistryKeyExists(const QString& key) const

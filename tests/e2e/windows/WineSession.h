@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class TWineSession {
 public:
@@ -48,6 +50,7 @@ public:
 
 private:
     TToolResult Wine(const QStringList& arguments, int timeoutMs = 60000) const;
+    std::optional<std::vector<std::pair<QString, QString>>> KeyValues(const QString& key) const;
     QProcessEnvironment Environment() const;
 
     QProcessEnvironment DisplayEnvironment;
@@ -58,4 +61,5 @@ private:
     std::unique_ptr<QProcess> WindowManager;
     QString Problem;
     int Runs = 0;
+    mutable int Exports = 0;
 };
