@@ -565,6 +565,11 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
     auto second = Wine->Start("start", {"/wait", handedWindowsPath}, pictures);
     ASSERT_TRUE(second->waitForFinished(StartTimeoutMs)) << "the second start did not end";
     if (WindowsCommandLineAndHandOff) {
+        // The game on screen was changed since its save: the running game asks first.
+        const auto question = Screen->WaitForWindow("Query", 30000);
+        ASSERT_TRUE(question) << "no save question before the handed game; " << VisibleWindows();
+        Activate(*question);
+        ASSERT_TRUE(Screen->Key("Escape"));
         ASSERT_TRUE(Screen->WaitForWindowName(resumedWindow, "Mosavel - " + handedWindowsPath))
             << Screen->WindowName(resumedWindow).toStdString();
         ASSERT_TRUE(WaitForBoard(resumedWindow, "13-handed-to-the-running-game", [](const TScreenBoard& board) {
