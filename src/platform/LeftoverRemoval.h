@@ -14,10 +14,15 @@ class TLeftoverRemoval {
 public:
     // Copies the remover that lies in programDirectory; nothing when there is none.
     explicit TLeftoverRemoval(const std::string& programDirectory);
+    // A copy that was never started goes (an uninstall that failed on its way).
+    ~TLeftoverRemoval();
+    TLeftoverRemoval(const TLeftoverRemoval&) = delete;
+    TLeftoverRemoval& operator=(const TLeftoverRemoval&) = delete;
     // Starts the copy for directory; false when there is none or it cannot be started (the
     // files in use then stay, as without it).
     bool Start(const std::string& directory, const std::string& keptFolderName);
 
 private:
     std::string Copy;
+    bool Started = false;
 };

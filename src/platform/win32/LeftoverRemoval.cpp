@@ -23,6 +23,12 @@ TLeftoverRemoval::TLeftoverRemoval(const std::string& programDirectory)
         Copy = copy;
 }
 
+TLeftoverRemoval::~TLeftoverRemoval()
+{
+    if (!Copy.empty() && !Started)
+        DeleteFileW(FileCallPath(Copy).c_str());
+}
+
 bool TLeftoverRemoval::Start(const std::string& directory, const std::string& keptFolderName)
 {
     if (Copy.empty())
@@ -42,10 +48,9 @@ bool TLeftoverRemoval::Start(const std::string& directory, const std::string& ke
     const bool started = CreateProcessW(Wide(Copy).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup, &process);
     CloseHandle(self);
-    if (!started) {
-        DeleteFileW(Wide(Copy).c_str());
+    if (!started)
         return false;
-    }
+    Started = true;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
