@@ -41,6 +41,9 @@ bool MyRenameFile(const std::string& currentPath, const std::string& newPath, bo
 // breaks off (context "DeleteDirectoryNoErrors"). A link given as the directory is removed
 // itself. The directory must not be empty text.
 void DeleteDirectoryNoErrors(const std::string& directory);
+// The same, except that the folder of that name directly inside directory stays with all it
+// holds when it holds anything (a link of that name is no such folder); an empty one goes.
+void DeleteDirectoryNoErrors(const std::string& directory, const std::string& keptFolderName);
 // Copies the tree without its hidden and system entries, replacing files of the same name;
 // other files of the target stay. The error box "Failed to process directory." ends the
 // copy of one directory whose target cannot be made or whose source cannot be listed.

@@ -34,8 +34,8 @@ inline constexpr int32_t Windows = 0x24;  // the system's own folder; none on Li
 // The folder for an identifier, created when missing, with a trailing delimiter; an empty
 // text when it is unknown or cannot be made. Windows: the shell's known folders
 // (SHGetKnownFolderPath with KF_FLAG_CREATE; SHGetFolderPathW for other identifiers); the
-// program files folder is the user's own (FOLDERID_UserProgramFiles) for an account that may
-// not install for all users. Linux: the user's pictures and desktop come from the XDG
+// program files folder is the user's own (FOLDERID_UserProgramFiles, else
+// %LOCALAPPDATA%\Programs) for an account that may not install for all users. Linux: the user's pictures and desktop come from the XDG
 // user-dirs settings (else ~/Pictures, ~/Desktop), the program menu is the launcher folder
 // under $XDG_DATA_HOME (else ~/.local/share/applications), program files ~/.local/opt.
 std::string GetSystemDirectoryPath(int32_t folder);

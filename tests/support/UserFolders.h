@@ -12,5 +12,10 @@ inline constexpr const char* UserFolderVariables[] = {"HOME",          "TMPDIR",
 inline void PointUserFoldersAt(const std::string& path)
 {
     for (const char* name : UserFolderVariables)
+#ifdef _WIN32
+        // Windows asks the shell for its folders; the test prefix's profile is the test's own.
+        _putenv_s(name, path.c_str());
+#else
         setenv(name, path.c_str(), 1);
+#endif
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -30,6 +31,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 class HostilePicture : public ::testing::Test {
@@ -123,6 +125,8 @@ TEST_F(HostilePicture, sixteen_bit_png_shows_its_colours)
     EXPECT_TRUE(Near(BoardPixel(0.9, 0.5), qRgb(0, 0, 255)));
 }
 
+// Watched through inotify, a named pipe and a socket, which this test has on Linux alone.
+#ifndef _WIN32
 namespace {
 // Notices any open of the watched files while it runs: a FIFO is opened for writing as soon
 // as someone opens it for reading (which also lets that reader go on at once instead of
@@ -258,6 +262,8 @@ TEST_F(HostilePicture, svg_never_opens_what_it_refers_to)
     }
     QDir::setCurrent(before.path());
 }
+
+#endif
 
 TEST_F(HostilePicture, svg_keeps_its_embedded_pictures_and_own_references)
 {

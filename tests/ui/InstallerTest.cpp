@@ -187,6 +187,56 @@ TEST_F(InstallerTest, uninstall_removes_the_installation_its_links_and_its_entry
     EXPECT_EQ(ReadFile(Root / "Precious/keep.txt"), "keep");
 }
 
+TEST_F(InstallerTest, uninstall_keeps_the_players_saved_games_and_says_where)
+{
+    Install();
+    ASSERT_TRUE(fs::exists(Program));
+    const fs::path games = Installation / "MosavelGames";
+    fs::create_directories(games / "Old ones");
+    WriteFile(games / "Lake.mvg", "[MosavelGame]\r\n");
+    WriteFile(games / "Old ones/Sunset.mvg", "[MosavelGame]\r\n");
+    WriteFile(Installation / "Mosavel.ini", "[MosavelGame]\r\n");
+    User.boxes.clear();
+
+    Uninstall();
+    EXPECT_TRUE(User.errors.empty()) << User.errors.front().description << "\n" << User.errors.front().contextText;
+    ASSERT_EQ(BoxTexts().size(), 2u);
+    EXPECT_EQ(BoxTexts()[1], "Uninstallation successful. Some files that were in use were not deleted.\n\n"
+                             "Your saved games are kept in \"" + games.string() + "/\".");
+    EXPECT_EQ(ReadFile(games / "Lake.mvg"), "[MosavelGame]\r\n");
+    EXPECT_EQ(ReadFile(games / "Old ones/Sunset.mvg"), "[MosavelGame]\r\n");
+    // Nothing else of the installation is left.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Installation))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"MosavelGames"});
+    EXPECT_FALSE(fs::exists(DesktopLink));
+    EXPECT_FALSE(fs::exists(Menu));
+}
+
+TEST_F(InstallerTest, an_empty_games_folder_or_a_link_of_its_name_goes_with_the_installation)
+{
+    // An empty folder keeps nothing of the player's; a link of that name is no games folder,
+    // and what it points at is not part of the installation.
+    for (const bool link : {false, true}) {
+        Install();
+        ASSERT_TRUE(fs::exists(Program));
+        const fs::path games = Installation / "MosavelGames";
+        fs::create_directories(Root / "Elsewhere");
+        WriteFile(Root / "Elsewhere/keep.mvg", "keep");
+        if (link)
+            fs::create_directory_symlink(Root / "Elsewhere", games);
+        else
+            fs::create_directories(games);
+        User.boxes.clear();
+        Uninstall();
+        ASSERT_EQ(BoxTexts().size(), 2u);
+        EXPECT_EQ(BoxTexts()[1], "Uninstallation successful. Some files that were in use were not deleted.") << link;
+        EXPECT_FALSE(fs::exists(Installation)) << link;
+        EXPECT_EQ(ReadFile(Root / "Elsewhere/keep.mvg"), "keep");
+    }
+}
+
 TEST_F(InstallerTest, declining_the_uninstall_question_changes_nothing)
 {
     Install();

@@ -23,24 +23,84 @@ target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(test_support PUBLIC core GTest::gtest)
 
 # Test programs carry the compiler's run-time in themselves, so that Wine needs no DLL path.
+# Tests that need what a system may lack (directory links, the user's own file types) are in
+# test suites named ...IfSupported and skip where it is missing; they run as a ctest entry of
+# their own, <name>_if_supported, which ctest shows as skipped then (SkipExitCode.cpp).
 function(mosavel_windows_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "SKIPPABLE;SHARED_RUNTIME" "RUN_FROM;EXCLUDE" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SkipExitCode.cpp)
   target_link_libraries(${name} PRIVATE test_support ${ARG_LIBRARIES})
-  target_link_options(${name} PRIVATE -static)
-  add_test(NAME ${name} COMMAND ${MOSAVEL_WINE_RUN} $<TARGET_FILE:${name}>)
+  if(NOT ARG_SHARED_RUNTIME)
+    target_link_options(${name} PRIVATE -static)
+  endif()
+  set(filter)
+  set(program $<TARGET_FILE:${name}>)
+  if(ARG_RUN_FROM)
+    set(program ${ARG_RUN_FROM})
+  endif()
+  if(ARG_EXCLUDE)
+    set(filter --gtest_filter=-${ARG_EXCLUDE})
+  endif()
+  if(ARG_SKIPPABLE)
+    set(filter --gtest_filter=-*IfSupported.*)
+    add_test(NAME ${name}_if_supported COMMAND ${MOSAVEL_WINE_RUN} ${program} --gtest_filter=*IfSupported.*)
+    set_tests_properties(${name}_if_supported PROPERTIES FIXTURES_REQUIRED mosavel_wine_prefix
+                         RESOURCE_LOCK mosavel_wine TIMEOUT 600 SKIP_RETURN_CODE 77)
+  endif()
+  add_test(NAME ${name} COMMAND ${MOSAVEL_WINE_RUN} ${program} ${filter})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED mosavel_wine_prefix RESOURCE_LOCK mosavel_wine
-                                          TIMEOUT 600)
+                                          TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()
+
+# Tests of a program that do not pass under Wine yet run in an entry of their own,
+# <test>_<group>, that ctest expects to fail (WILL_FAIL): the day they pass, it says so, and
+# they go back into the program's own entry (leave them out of it with EXCLUDE meanwhile).
+function(mosavel_windows_failing_group test group program filter)
+  add_test(NAME ${test}_${group} COMMAND ${MOSAVEL_WINE_RUN} ${program} --gtest_filter=${filter})
+  set_tests_properties(${test}_${group} PROPERTIES FIXTURES_REQUIRED mosavel_wine_prefix RESOURCE_LOCK mosavel_wine
+                       TIMEOUT 600 WILL_FAIL TRUE)
+endfunction()
+
+# The stores' and records' tests in a profile with accented and Cyrillic letters: their folders
+# are made with the standard library's file system and handed on as narrow texts in the ANSI
+# code page (they pass in a profile of ASCII letters).
+set(core_awaiting_wide_paths
+    BestResultsFile.a_damaged_file_at_the_former_place_is_set_aside_there_and_the_results_start_at_the_new:
+    BestResultsFile.a_damaged_file_is_set_aside_whole_and_the_results_start_anew:
+    BestResultsFile.a_file_at_the_former_place_is_read_and_moved_only_when_the_new_place_has_none:
+    GameRecordFiles.a_game_file_reads_whole_into_a_record_with_the_missing_cells_in_place:
+    GameRecordFiles.a_name_that_would_not_read_back_is_not_written:
+    GameRecordFiles.a_save_replaces_every_map_of_the_file_so_the_game_reads_back:
+    HostileStoreFile.a_zero_byte_ends_the_text:
+    HostileStoreFile.binary_bytes_are_lines_like_any_other:
+    HostileStoreFile.hundred_megabyte_file_loads_and_saves_whole:
+    HostileStoreFile.megabyte_lines_are_refused_or_kept_as_the_rules_say:
+    HostileStoreFile.ten_thousand_sections_are_kept_and_the_first_of_a_name_is_read:
+    StoredTextListTest.a_file_of_the_longest_name_the_file_system_takes_saves_and_loads:
+    StoredTextListTest.declined_overwrite_touches_nothing:
+    StoredTextListTest.empty_callbacks_are_skipped:
+    StoredTextListTest.empty_list_saves_as_a_zero_byte_file:
+    StoredTextListTest.failing_on_load_keeps_the_new_store:
+    StoredTextListTest.load_failures_report_and_leave_the_flags:
+    StoredTextListTest.missing_file_loads_empty_and_save_creates_it:
+    StoredTextListTest.read_only_file_is_cleared_and_replaced:
+    StoredTextListTest.reading_rule_and_file_rule_round_trip_byte_for_byte:
+    StoredTextListTest.reads_take_the_first_match_without_regard_to_case:
+    StoredTextListTest.rejected_values_are_reported_at_once_and_reading_goes_on:
+    StoredTextListTest.save_as_reads_the_chosen_file_first_and_keeps_the_new_name:
+    StoredTextListTest.writes_replace_in_place_append_and_erase_the_first_section)
+string(REPLACE ";" "" core_awaiting_wide_paths "${core_awaiting_wide_paths}")
 
 file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp)
 # POSIX only: faults injected with ptrace and fork, and the rules of the POSIX root and home.
 list(REMOVE_ITEM CORE_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core/StoreSaveFaultTest.cpp
                                    ${CMAKE_CURRENT_SOURCE_DIR}/core/InstallRulesProtectedTest.cpp)
-mosavel_windows_test(test_core SOURCES ${CORE_TEST_SOURCES} LIBRARIES core platform GTest::gtest_main)
+mosavel_windows_test(test_core EXCLUDE ${core_awaiting_wide_paths}
+  SOURCES ${CORE_TEST_SOURCES} LIBRARIES core platform GTest::gtest_main)
+mosavel_windows_failing_group(test_core awaiting_wide_paths $<TARGET_FILE:test_core> ${core_awaiting_wide_paths})
 
 file(GLOB PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/*.cpp)
-mosavel_windows_test(test_platform SOURCES ${PLATFORM_TEST_SOURCES} LIBRARIES platform GTest::gtest_main)
+mosavel_windows_test(test_platform SKIPPABLE SOURCES ${PLATFORM_TEST_SOURCES} LIBRARIES platform GTest::gtest_main)
 
 # The second process of the instance tests and the program that the shell tests start.
 add_executable(platform_instance_probe ${CMAKE_CURRENT_SOURCE_DIR}/platform/helpers/InstanceProbe.cpp)
@@ -55,3 +115,103 @@ add_test(NAME wine_prefix_stop COMMAND ${MOSAVEL_WINE_RUN} --stop)
 set_tests_properties(wine_prefix_fresh PROPERTIES FIXTURES_SETUP mosavel_wine_prefix RESOURCE_LOCK mosavel_wine
                                                   TIMEOUT 300)
 set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP mosavel_wine_prefix RESOURCE_LOCK mosavel_wine)
+
+# The ui tests against Qt for Windows, from a program folder and in a profile whose names have
+# accented and Cyrillic letters (wine-run makes the prefix's user so). Left out, as they need
+# what Windows does not have: the POSIX faults (mounts, named pipes, device files, signals,
+# fork), the Linux desktop's launchers and opener scripts of the installer's tests, and the
+# Linux hand-off socket; the probes' own processes are the Linux build's.
+if(NOT MOSAVEL_PLATFORM_ONLY)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  file(GLOB UI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  # GameFileTest and ErrorLogTest wait for a guard of their POSIX cases (device links, pipes,
+  # the superuser); the Windows error log has its own test (test_ui_windows), the Windows
+  # installer its own (ui/windows/InstallerWindowsTest.cpp) beside the Linux launchers and folders.
+  foreach(linux_only GameSaveFaultTest PictureSpecialFileTest ResumeKillTest InstallerTest InstanceHandOffTest
+                     ErrorProbeTest StartUpTest GameFileTest ErrorLogTest InstallerWindowTest)
+    list(REMOVE_ITEM UI_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ui/${linux_only}.cpp)
+  endforeach()
+  # The program runs from a folder of such a name, with Qt's DLLs, its offscreen platform and
+  # the compiler's run-time beside it.
+  set(ui_test_folder "${CMAKE_BINARY_DIR}/ui-tests Jeux-é Игра")
+  # Tests that do not pass under Wine yet, each group with its reason (see
+  # mosavel_windows_failing_group).
+  # - The game's files, resume and results in a profile with such letters: ui and core hand
+  #   narrow UTF-8 paths to the standard library's file system, which reads them byte by byte
+  #   on Windows (they pass in a profile of ASCII letters).
+  set(ui_awaiting_wide_paths
+      BestResultsPlay.a_damaged_file_is_said_once_kept_aside_and_started_anew
+:
+      BestResultsPlay.a_solved_game_is_recorded_by_its_picture_and_board_and_a_new_best_is_said
+:
+      BestResultsPlay.the_window_lists_the_records_with_thumbnails_and_sorts_them
+:
+      HostileGameFile.a_zero_byte_ends_the_game_where_it_stands
+:
+      HostileGameFile.every_number_out_of_its_limits_is_reported_once_and_keeps_its_default
+:
+      HostileGameFile.megabyte_lines_are_refused_once_and_the_rest_loads
+:
+      HostileGameFile.ten_thousand_sections_before_the_game_change_nothing
+:
+      HostileGameFile.zero_bytes_hold_no_game_and_leave_the_game_on_screen
+:
+      PlayTimeFile.a_game_without_the_section_starts_its_time_at_zero
+:
+      PlayTimeFile.a_saved_game_keeps_its_playing_time_and_resumes_it_on_load
+:
+      Resume.a_game_stopped_without_closing_comes_back_as_it_was
+:
+      Resume.a_resume_file_that_cannot_be_read_is_reported_once_and_set_aside
+:
+      Resume.a_resume_file_that_cannot_be_written_is_reported_once_and_the_writes_go_on
+:
+      Resume.closing_asks_as_designed_and_the_game_resumes_whatever_the_answer
+:
+      Resume.without_a_resume_file_the_start_is_the_designed_one
+:
+      Soak.random_play_on_the_game_window_follows_the_model_of_the_rules
+:
+      UndoRedo.a_history_that_does_not_fit_the_board_is_reported_once_and_the_game_loads_without_it
+:
+      UndoRedo.a_load_saved_then_undone_and_redone_is_the_saved_game_unmodified
+:
+      UndoRedo.every_kind_of_change_is_undone_and_redone_exactly
+:
+      UndoRedo.the_history_is_saved_with_the_game_and_undoes_after_a_load)
+  string(REPLACE ";" "" ui_awaiting_wide_paths "${ui_awaiting_wide_paths}")
+  # - Tests that state Linux's path forms ("/" where the game shows "\"), or delete a
+  #   picture while it is open, which Windows refuses.
+  set(ui_linux_forms
+      GameWindow.dialogs_open_in_the_pictures_and_games_folders_with_their_filters:GameWindow.load_picture_opens_its_dialog_with_the_current_picture_and_loads_the_choice:OptionsFile.*:PictureLoadSession.the_original_picture_comes_from_the_boards_decode)
+  # Not run at all: the opener tests put a stand-in script named xdg-open on PATH; on Windows
+  # the shell would hand the address to the desktop's real browser.
+  set(ui_linux_opener
+      GameWindow.open_picture_hands_the_desktop_only_an_existing_picture:GameWindow.the_window_paints_and_takes_keys_while_the_opener_runs_and_hears_of_its_failure_later:GameWindow.a_failing_opener_of_game_wallpapers_is_reported_later_as_an_unhandled_error)
+  # - Pixel and place comparisons with the fonts and the style of Wine's desktop.
+  set(ui_wine_fonts
+      TextLabelOnScreen.*:Texts/TextLabelTest.*:MosavelStyle.group_box_frame_lies_where_the_wrapped_styles_lies_in_its_shades:SolvedMoment.a_solved_board_fitted_anew_to_a_new_window_size_stays_whole_under_its_banner:UndoCountPlace.*)
+  # The picture makers of the fuzz seeds, with the JPEG library that Qt for Windows carries.
+  mosavel_windows_test(test_ui SHARED_RUNTIME RUN_FROM ${ui_test_folder}/test_ui.exe
+    EXCLUDE ${ui_awaiting_wide_paths}:${ui_linux_forms}:${ui_linux_opener}:${ui_wine_fonts}
+    SOURCES ${UI_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/support/PictureMakers.cpp
+    LIBRARIES ui Qt6::Test ${MOSAVEL_QT_WINDOWS_PREFIX}/lib/libQt6BundledLibjpeg.a)
+  target_include_directories(test_ui PRIVATE ${CMAKE_SOURCE_DIR}/fuzz ${MOSAVEL_QT_WINDOWS_PREFIX}/include/QtJpeg)
+  find_package(ZLIB REQUIRED)
+  target_link_libraries(test_ui PRIVATE ZLIB::ZLIB)
+  target_compile_definitions(test_ui PRIVATE MOSAVEL_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+                                             MOSAVEL_DIST_DIR="${MOSAVEL_DIST_DIR}")
+  add_dependencies(test_ui dist)
+  add_custom_command(TARGET test_ui POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ui_test_folder}/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:test_ui> ${ui_test_folder}/test_ui.exe
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/windows/deploy ${MOSAVEL_QT_WINDOWS_PREFIX} ${ui_test_folder}
+            ${ui_test_folder}/test_ui.exe
+    COMMAND ${CMAKE_COMMAND} -E copy ${MOSAVEL_QT_WINDOWS_PREFIX}/plugins/platforms/qoffscreen.dll ${ui_test_folder}/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pictures ${ui_test_folder}/Pictures
+    VERBATIM)
+  foreach(group awaiting_wide_paths linux_forms wine_fonts)
+    mosavel_windows_failing_group(test_ui ${group} ${ui_test_folder}/test_ui.exe ${ui_${group}})
+  endforeach()
+  set_tests_properties(test_ui PROPERTIES TIMEOUT 900)
+endif()

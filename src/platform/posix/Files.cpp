@@ -98,7 +98,18 @@ bool MyRenameFile(const std::string& currentPath, const std::string& newPath, bo
     return true;
 }
 
-void DeleteDirectoryNoErrors(const std::string& directory)
+namespace {
+// A real folder (no link) with at least one entry, hidden ones included.
+bool HoldsEntries(const std::string& folder)
+{
+    TDirectoryEntry self;
+    if (!GetEntryAttributes(folder, self) || self.IsLink || (self.Attributes & FileAttribute::Directory) == 0)
+        return false;
+    TDirectoryListing listing;
+    return listing.Start(folder, FileAttribute::AnyFile) == SystemCode::Success;
+}
+
+void DeleteTree(const std::string& directory, const std::string& keptName)
 {
     TDirectoryEntry self;
     if (GetEntryAttributes(directory, self) && self.IsLink) {
@@ -116,8 +127,11 @@ void DeleteDirectoryNoErrors(const std::string& directory)
         while (code == SystemCode::Success) {
             const TDirectoryEntry& entry = listing.Entry();
             const std::string path = IncludeBackslash(directory) + entry.Name;
-            if ((entry.Attributes & FileAttribute::Directory) != 0) {
-                DeleteDirectoryNoErrors(path);
+            const bool isDirectory = (entry.Attributes & FileAttribute::Directory) != 0;
+            if (!keptName.empty() && isDirectory && !entry.IsLink && entry.Name == keptName) {
+                // the player's own folder stays
+            } else if (isDirectory) {
+                DeleteTree(path, {});
             } else {
                 RemoveReadOnly(path);
                 unlink(path.c_str());
@@ -128,6 +142,18 @@ void DeleteDirectoryNoErrors(const std::string& directory)
         }
     }
     rmdir(WithoutTrailingDelimiters(directory).c_str());
+}
+}  // namespace
+
+void DeleteDirectoryNoErrors(const std::string& directory)
+{
+    DeleteTree(directory, {});
+}
+
+void DeleteDirectoryNoErrors(const std::string& directory, const std::string& keptFolderName)
+{
+    const bool keep = !keptFolderName.empty() && HoldsEntries(IncludeBackslash(directory) + keptFolderName);
+    DeleteTree(directory, keep ? keptFolderName : std::string());
 }
 
 void CopyDirectory(const std::string& source, const std::string& target)

@@ -166,7 +166,18 @@ bool MyRenameFile(const std::string& currentPath, const std::string& newPath, bo
     return true;
 }
 
-void DeleteDirectoryNoErrors(const std::string& directory)
+namespace {
+// A real folder (no link) with at least one entry, hidden and system ones included.
+bool HoldsEntries(const std::string& folder)
+{
+    const DWORD attributes = EntryAttributesOf(folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || IsReparsePoint(attributes))
+        return false;
+    TDirectoryListing listing(folder, FileAttribute::AnyFile);
+    return listing.SearchCode() == ERROR_SUCCESS;
+}
+
+void DeleteTree(const std::string& directory, const std::string& keptName)
 {
     if (IsReparsePoint(EntryAttributesOf(directory))) {
         // A junction or link is removed itself; what it points at is not part of this tree.
@@ -180,12 +191,17 @@ void DeleteDirectoryNoErrors(const std::string& directory)
             Raise("DeleteDirectoryNoErrors", "Can not find directory.", directory, {}, 0);
         while (listing.SearchCode() == ERROR_SUCCESS) {
             const std::string path = IncludeBackslash(directory) + listing.Name();
-            if (listing.IsLink())
+            const bool kept = !keptName.empty() && !listing.IsLink() && listing.IsDirectory()
+                              && CompareStringOrdinal(Wide(listing.Name()).c_str(), -1, Wide(keptName).c_str(), -1, TRUE)
+                                     == CSTR_EQUAL;
+            if (kept) {
+                // the player's own folder stays
+            } else if (listing.IsLink())
                 // The link itself: a directory link goes with RemoveDirectory, a file link
                 // with DeleteFile; neither reaches the link's target.
                 listing.IsDirectory() ? (void)RemoveDirectoryW(FileCallPath(path).c_str()) : DeleteEntry(path);
             else if (listing.IsDirectory())
-                DeleteDirectoryNoErrors(path);
+                DeleteTree(path, {});
             else
                 DeleteEntry(path);
             listing.Next();
@@ -195,6 +211,18 @@ void DeleteDirectoryNoErrors(const std::string& directory)
     }
     RemoveReadOnly(directory);
     RemoveDirectoryW(FileCallPath(WithoutTrailingDelimiters(directory)).c_str());
+}
+}  // namespace
+
+void DeleteDirectoryNoErrors(const std::string& directory)
+{
+    DeleteTree(directory, {});
+}
+
+void DeleteDirectoryNoErrors(const std::string& directory, const std::string& keptFolderName)
+{
+    const bool keep = !keptFolderName.empty() && HoldsEntries(IncludeBackslash(directory) + keptFolderName);
+    DeleteTree(directory, keep ? keptFolderName : std::string());
 }
 
 void CopyDirectory(const std::string& source, const std::string& target)

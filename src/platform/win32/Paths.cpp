@@ -57,6 +57,21 @@ const KNOWNFOLDERID* KnownFolderFor(int32_t folder)
     }
 }
 
+// The user's own program folder where the shell does not know it (Wine answers
+// E_INVALIDARG): the place Windows gives it, "Programs" in the local application data.
+std::string UserProgramFilesByItsPlace()
+{
+    wchar_t* local = nullptr;
+    std::string path;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &local)) && local) {
+        const std::wstring programs = std::wstring(local) + L"\\Programs";
+        if (CreateDirectoryW(programs.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+            path = Utf8(programs);
+    }
+    CoTaskMemFree(local);
+    return path;
+}
+
 // Two names of one entry: the same volume and file index. Links are not followed, and a
 // file's hard links are separate names (deleting one keeps the other).
 bool IsSameEntry(const std::string& path1, const std::string& path2)
@@ -151,6 +166,8 @@ std::string GetSystemDirectoryPath(int32_t folder)
             if (SUCCEEDED(SHGetKnownFolderPath(*known, KF_FLAG_CREATE, nullptr, &found)) && found)
                 path = Utf8(std::wstring(found));
             CoTaskMemFree(found);
+            if (path.empty() && known == &FOLDERID_UserProgramFiles)
+                path = UserProgramFilesByItsPlace();
             return;
         }
         wchar_t buffer[MAX_PATH] = {};

@@ -31,6 +31,17 @@ bool HasUrlScheme(const std::string& text)
     return true;
 }
 
+// The schemes that name an address to show. Any other scheme (file:, shell:, a protocol some
+// program registered) would reach past the refusal of programs below.
+bool IsAddressScheme(const std::string& text)
+{
+    const std::string scheme = text.substr(0, text.find(':'));
+    for (const char* known : {"http", "https", "mailto"})
+        if (CompareStringOrdinal(Wide(scheme).c_str(), -1, Wide(known).c_str(), -1, TRUE) == CSTR_EQUAL)
+            return true;
+    return false;
+}
+
 // One argument in the form that CommandLineToArgvW and the C run-time read back as it is.
 std::wstring QuotedArgument(const std::wstring& argument)
 {
@@ -84,6 +95,10 @@ void RunFile(const std::string& file, const std::string& parameters, const std::
     std::wstring target;
     if (!WideFromUtf8(file, target))
         RaiseRunFailure("RunFile", file);
+    if (HasUrlScheme(file) && !IsAddressScheme(file)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        RaiseRunFailure("RunFile", file);
+    }
     if (!HasUrlScheme(file)) {
         // A local file: only ever opened, never run. Texts from a game file name the picture,
         // and a program named there must not start; programs go through RunProgram.

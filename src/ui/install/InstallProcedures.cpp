@@ -3,11 +3,14 @@
 
 #include "core/error/Dialogs.h"
 #include "core/error/Protocol.h"
+#include "core/game/GameFileKeys.h"
 #include "core/install/InstallRules.h"
 #include "core/install/InstallerMode.h"
 #include "core/path/PathText.h"
 #include "platform/FileQueries.h"
 #include "platform/Files.h"
+#include "platform/GameFileType.h"
+#include "platform/LeftoverRemoval.h"
 #include "platform/Links.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
@@ -108,6 +111,8 @@ void TInstallForm::Install()
             SetUninstallRegistry(ProgramName, ProgramName, uninstallLine);
             // What the system's list of programs shows beside the name.
             SetUninstallDetails(ProgramName, {program, MOSAVEL_PROGRAM_VERSION, MOSAVEL_PUBLISHER, IncludeBackslash(target)});
+            // A double click on a game file opens it in this installation.
+            SetGameFileType(program);
         });
 
         // The installed program takes the instance lock of its own; while this process held
@@ -136,10 +141,20 @@ void TInstallForm::Uninstall()
         if (!QueryDialog("Delete directory \"" + directory + "\" (and all contained files)?"))
             return;
 
-        DeleteDirectoryNoErrors(directory);
+        // The files this process holds go once it has ended.
+        TLeftoverRemoval leftovers(Running.Directory());
+        // The player's saved games are theirs, not the program's: a games folder that holds
+        // anything stays.
+        DeleteDirectoryNoErrors(directory, GamesFolderName);
+        const std::string games = IncludeBackslash(IncludeBackslash(directory) + GamesFolderName);
         DeleteFile(IncludeBackslash(GetDesktopPath()) + ProgramName + GetLinkExtension(program));
         DeleteDirectoryNoErrors(IncludeBackslash(GetProgramLinksPath()) + folderName);
         DeleteUninstallerRegistry(ProgramName);
-        MessageDialog("Uninstallation successful. Some files that were in use were not deleted.");
+        DeleteGameFileType();
+        leftovers.Start(directory, GamesFolderName);
+        std::string closing = "Uninstallation successful. Some files that were in use were not deleted.";
+        if (PathExists(games))
+            closing += "\n\nYour saved games are kept in \"" + games + "\".";
+        MessageDialog(closing);
     });
 }

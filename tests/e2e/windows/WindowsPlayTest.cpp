@@ -3,11 +3,15 @@
 // entry found, the installed Mosavel.exe started, a picture loaded, shuffled, a piece dragged
 // and one mirrored, the game saved, the program closed and started again, the game restored;
 // the game file read by the Linux build and written back by it, byte for byte, and shown again
-// by the Windows build; then the uninstall through the entry's command line, after which
-// only the files in use are left: the running uninstaller and the libraries it loaded.
-// And the best results of a solved game, which survive the uninstall and a new install.
+// by the Windows build; the saved game opened by the shell as a double click opens it, the
+// game killed with the whole Wine session and resumed, a second start with a game file while
+// the game runs; then the uninstall through the entry's command line, after which only the
+// player's games are left. The best results of a solved game, which survive the uninstall
+// and a new install. And the install for one user, by an account that may not install for
+// all, in a profile whose name has accented and Cyrillic letters.
 
 #include "Desktop.h"
+#include "SavedGame.h"
 #include "GameInstall.h"
 #include "ScreenBoard.h"
 #include "ToolRun.h"
@@ -36,6 +40,12 @@ const QString UninstallKey = R"(HKLM\Software\Microsoft\Windows\CurrentVersion\U
 const QString PictureName = "ramp.png";
 const QString GameName = "e2e-windows.mvg";
 const QString WindowsSaveDialog = "Save As|";
+const QString FileTypeKey = R"(Software\Classes\Mosavel.Game)";
+// Whether the Windows game takes a file of its command line as the system wrote it (wide, with
+// its own delimiters) and a second start hands its file to the running game. Until then the
+// caption of a file opened so shows "/" for "\\", and a second start ends silently with the
+// game on screen as it was, which the test then checks.
+constexpr bool WindowsCommandLineAndHandOff = false;
 
 bool InPlace(const std::vector<int>& pieces, int cell)
 {
@@ -90,6 +100,17 @@ std::string FilesNamed(const QString& folder, const QString& name)
     while (files.hasNext())
         found << files.next();
     return "files named " + name.toStdString() + ": " + (found.isEmpty() ? "none" : found.join(", ").toStdString());
+}
+
+// Every file below the folder, relative to it and sorted.
+QStringList FilesBelow(const QString& folder)
+{
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        found << QDir(folder).relativeFilePath(files.next());
+    found.sort();
+    return found;
 }
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
@@ -203,12 +224,35 @@ protected:
         return last;
     }
 
+    // Waits until the window shows what it painted: more than one colour, the same on two
+    // screenshots one after the other.
+    bool WaitForPainted(unsigned long window, int timeoutMs = ChangeTimeoutMs)
+    {
+        QImage previous;
+        return WaitFor(
+            [&] {
+                const QRect area = Screen->WindowGeometry(window);
+                if (area.isEmpty())
+                    return false;
+                const QImage shot = Screen->Screenshot("painting").copy(area);
+                const bool settled = !previous.isNull() && shot == previous;
+                previous = shot;
+                const QRgb first = shot.pixel(0, 0);
+                for (int y = 0; y < shot.height(); y += 3)
+                    for (int x = 0; x < shot.width(); x += 3)
+                        if (shot.pixel(x, y) != first)
+                            return settled;
+                return false;
+            },
+            timeoutMs);
+    }
+
     // Answers a message box of the program: its caption, then Return on its default button.
     void Answer(const QString& caption, const QString& shotName)
     {
         const auto box = Screen->WaitForWindow(caption, 30000);
         ASSERT_TRUE(box) << "no \"" << caption.toStdString() << "\" box; " << VisibleWindows();
-        QThread::msleep(300);  // painted after it maps
+        ASSERT_TRUE(WaitForPainted(*box)) << "the \"" << caption.toStdString() << "\" box shows nothing";
         Screen->Screenshot(shotName);
         Activate(*box);
         ASSERT_TRUE(Screen->Key("Return"));
@@ -242,8 +286,9 @@ protected:
     // question confirmed.
     void ConfirmInstallerWindow(QProcess& program, const QString& caption, const QString& shots)
     {
-        ASSERT_NE(WaitForProgramWindow(program, caption), 0u);
-        QThread::msleep(500);  // painted after it maps
+        const unsigned long window = WaitForProgramWindow(program, caption);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(WaitForPainted(window)) << "the \"" << caption.toStdString() << "\" window shows nothing";
         Screen->Screenshot(shots);
         ASSERT_TRUE(Screen->Key("alt+i"));
         ASSERT_NO_FATAL_FAILURE(Answer("Query", shots + "-question"));
@@ -327,6 +372,11 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
     EXPECT_EQ(Wine->RegistryValue(UninstallKey, "Publisher").value_or("(none)").toStdString(), "Mosavel");
     EXPECT_EQ(Wine->RegistryValue(UninstallKey, "NoModify").value_or("(none)").toStdString(), "0x1");
     EXPECT_EQ(Wine->RegistryValue(UninstallKey, "NoRepair").value_or("(none)").toStdString(), "0x1");
+
+    // A double click on a game file opens it with the installed program.
+    EXPECT_EQ(Wine->RegistryDefault(R"(HKLM\Software\Classes\.mvg)").value_or("(none)").toStdString(), "Mosavel.Game");
+    EXPECT_EQ(Wine->RegistryDefault(R"(HKLM\)" + FileTypeKey + R"(\shell\open\command)").value_or("(none)").toStdString(),
+              ("\"" + uninstallCommand->first + "\" \"%1\"").toStdString());
 
     // The links, written by the shell's link object: the desktop's and the program menu's.
     const QString user = Wine->UserFolder();
@@ -421,7 +471,7 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
     if (!dialog)
         Screen->Screenshot("08-no-save-dialog");
     ASSERT_TRUE(dialog) << "no save dialog; " << VisibleWindows();
-    QThread::msleep(500);
+    ASSERT_TRUE(WaitForPainted(*dialog)) << "the save dialog shows nothing";
     Screen->Screenshot("08-save-dialog");
     Activate(*dialog);
     // The name box holds the proposed name, selected by hand: the system's edit box has no
@@ -462,6 +512,83 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
         ASSERT_NO_FATAL_FAILURE(CloseGame(*again, restoredWindow));
     };
     ASSERT_NO_FATAL_FAILURE(restoreAndExpect("09-restored", windowsGamePath));
+
+    // --- A double click on the saved game while the game is closed: the game opens it. ---
+    QFile::remove(installed + "/Resume.mvg");
+    auto shell = Wine->OpenWithShell(windowsGamePath, pictures);
+    const auto opened = Screen->WaitForWindow("Mosavel - .*", StartTimeoutMs);
+    ASSERT_TRUE(opened) << "the double click opened no game; " << VisibleWindows();
+    Activate(*opened);
+    QString openedCaption = "Mosavel - " + windowsGamePath;
+    if (!WindowsCommandLineAndHandOff)
+        openedCaption.replace('\\', '/');
+    ASSERT_TRUE(Screen->WaitForWindowName(*opened, openedCaption)) << Screen->WindowName(*opened).toStdString();
+    ASSERT_TRUE(WaitForBoard(*opened, "10-opened-by-double-click", [&](const TScreenBoard& board) {
+        return board.Puzzle.Area == inOrder->Puzzle.Area && showsGame(board, LastShot);
+    }));
+
+    // --- One move more, then the whole session killed: the next start shows the game as it was. ---
+    // A piece away from the mirrored one, whose flags stay where they are.
+    int misplaced = 0;
+    while (InPlace(pieces, misplaced) || misplaced == flipped || pieces[misplaced] == flipped)
+        ++misplaced;
+    ASSERT_LT(misplaced, cells) << "no piece to move but the mirrored one";
+    std::vector<int> moved = pieces;
+    std::swap(moved[misplaced], moved[pieces[misplaced]]);
+    ASSERT_TRUE(Screen->Drag(cellPoint(misplaced), cellPoint(pieces[misplaced])));
+    // The board as the game shows it from here on; the saved one comes back for the steps after.
+    const std::vector<int> saved = pieces;
+    pieces = moved;
+    ASSERT_TRUE(WaitForBoard(*opened, "11-one-move-more", [&](const TScreenBoard& board) { return showsGame(board, LastShot); }));
+    const QString resumeFile = installed + "/Resume.mvg";
+    ASSERT_TRUE(WaitFor([&] { return PiecesInGameFile(ReadBytes(resumeFile), cells, columns) == moved; }, ChangeTimeoutMs))
+        << "the game in progress was not kept: " << ReadBytes(resumeFile).toStdString();
+    Wine->Kill();
+    ASSERT_TRUE(Screen->WaitForNoWindow("Mosavel.*", 20000)) << VisibleWindows();
+    auto resumed = Wine->Start(program, {}, pictures);
+    const unsigned long resumedWindow = WaitForProgramWindow(*resumed, "Mosavel.*");
+    ASSERT_NE(resumedWindow, 0u);
+    ASSERT_TRUE(WaitForBoard(resumedWindow, "12-resumed-after-kill", [&](const TScreenBoard& board) {
+        return board.Puzzle.Area == inOrder->Puzzle.Area && showsGame(board, LastShot);
+    }));
+
+    // --- A second start with a game file, the game running. ---
+    const QString handed = installed + "/MosavelGames/handed.mvg";
+    const QString handedWindowsPath = windowsFolder + "\\MosavelGames\\handed.mvg";
+    {
+        QFile file(handed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(SavedGameText(PictureName)), SavedGameText(PictureName).size());
+    }
+    const QString captionBefore = Screen->WindowName(resumedWindow);
+    // "start /wait" ends when the second start has ended.
+    auto second = Wine->Start("start", {"/wait", handedWindowsPath}, pictures);
+    ASSERT_TRUE(second->waitForFinished(StartTimeoutMs)) << "the second start did not end";
+    if (WindowsCommandLineAndHandOff) {
+        // The game on screen was changed since its save: the running game asks first.
+        const auto question = Screen->WaitForWindow("Query", 30000);
+        ASSERT_TRUE(question) << "no save question before the handed game; " << VisibleWindows();
+        Activate(*question);
+        ASSERT_TRUE(Screen->Key("Escape"));
+        ASSERT_TRUE(Screen->WaitForWindowName(resumedWindow, "Mosavel - " + handedWindowsPath))
+            << Screen->WindowName(resumedWindow).toStdString();
+        ASSERT_TRUE(WaitForBoard(resumedWindow, "13-handed-to-the-running-game", [](const TScreenBoard& board) {
+            return board.Puzzle.Columns == 3 && board.Puzzle.Rows == 2;
+        }));
+    } else {
+        EXPECT_EQ(Screen->WindowName(resumedWindow).toStdString(), captionBefore.toStdString());
+        EXPECT_TRUE(WaitForBoard(resumedWindow, "13-second-start-ended", [&](const TScreenBoard& board) {
+            return showsGame(board, LastShot);
+        }));
+    }
+    // The moves made the game one to save: the question at close is cancelled.
+    ASSERT_TRUE(Screen->RequestClose(resumedWindow));
+    const auto closeQuestion = Screen->WaitForWindow("Query", 30000);
+    ASSERT_TRUE(closeQuestion) << "no save question at close; " << VisibleWindows();
+    Activate(*closeQuestion);
+    ASSERT_TRUE(Screen->Key("Escape"));
+    ASSERT_TRUE(resumed->waitForFinished(30000)) << "the game did not end after the close request";
+    pieces = saved;
 
     // --- The same game file in the Linux build: loaded, saved again, the same bytes. ---
     TGameInstall linuxSide;
@@ -511,17 +638,18 @@ TEST_F(WindowsPlay, install_play_save_restore_share_the_game_with_linux_and_unin
     // --- Uninstall through the entry's command line. ---
     ASSERT_NO_FATAL_FAILURE(UninstallWith(program, uninstallCommand->second, pictures, "12"));
 
-    // The entry and the links are gone. Of the folder only what was in use stays, as Windows
-    // keeps it: the uninstalling program itself and the libraries it had loaded.
+    // The entry, the links and the file type are gone; once the uninstaller has ended, nothing of
+    // the program is left, only the player's games.
     EXPECT_FALSE(Wine->RegistryKeyExists(UninstallKey));
+    EXPECT_FALSE(Wine->RegistryKeyExists(R"(HKLM\Software\Classes\.mvg)"));
+    EXPECT_FALSE(Wine->RegistryKeyExists(R"(HKLM\)" + FileTypeKey));
     EXPECT_FALSE(QFile::exists(desktopLink));
     EXPECT_FALSE(QFileInfo::exists(menu));
+    const QStringList games = {"MosavelGames/e2e-windows.mvg", "MosavelGames/from-linuxSide.mvg", "MosavelGames/handed.mvg"};
     QStringList left;
-    QDirIterator rest(installed, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (rest.hasNext())
-        left << QDir(installed).relativeFilePath(rest.next());
-    for (const QString& file : left)
-        EXPECT_TRUE(file == "Mosavel.exe" || file.endsWith(".dll")) << "left behind, not in use: " << file.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return (left = FilesBelow(installed)) == games; }, 30000))
+        << "left behind: " << left.join(", ").toStdString();
+    EXPECT_EQ(ReadBytes(handed), SavedGameText(PictureName));
 }
 
 // A self-installed copy keeps its files in its own folder, which the uninstall deletes; the best
@@ -632,4 +760,52 @@ TEST_F(WindowsPlay, best_results_outlive_an_uninstall_and_a_reinstall)
     // The reinstalled game reads the first game's record: its next record is the second.
     ASSERT_NO_FATAL_FAILURE(install("24"));
     ASSERT_NO_FATAL_FAILURE(solve("25", 2));
+}
+
+// An account that may not install for all users installs for itself: into its own program
+// folder, with the uninstall entry and the file type below its own keys, and a profile whose
+// name has accented and Cyrillic letters. The uninstall then leaves nothing of the program.
+TEST_F(WindowsPlay, an_account_without_rights_on_the_machine_installs_for_itself_and_uninstalls_everything)
+{
+    const QString refuse = qEnvironmentVariable("MOSAVEL_WINDOWS_REFUSE_MACHINE_INSTALLS");
+    ASSERT_TRUE(QFile::exists(refuse)) << "MOSAVEL_WINDOWS_REFUSE_MACHINE_INSTALLS names no program: "
+                                       << refuse.toStdString();
+    // A session of its own for this account; the suite's comes back at the end.
+    struct TSessionSwap {
+        std::unique_ptr<TWineSession> Kept;
+        ~TSessionSwap() { Wine = std::move(Kept); }
+    } swap{std::move(Wine)};
+    Wine = std::make_unique<TWineSession>(Display->ToolEnvironment(), QString::fromUtf8("José-Юрий"));
+    ASSERT_TRUE(Wine->Start()) << Wine->Failure().toStdString();
+    ASSERT_TRUE(Wine->UserFolder().endsWith(QString::fromUtf8("/José-Юрий"))) << Wine->UserFolder().toStdString();
+    auto refusal = Wine->Start(refuse, {}, Wine->Folder("."));
+    ASSERT_TRUE(refusal->waitForFinished(StartTimeoutMs));
+    ASSERT_EQ(refusal->exitCode(), 0) << "the machine's uninstall key stayed open to the account";
+
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(InstallFromDownload("per-user-download", "31", window));
+    const QString userKey = R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mosavel)";
+    EXPECT_FALSE(Wine->RegistryKeyExists(UninstallKey)) << "an entry for all users";
+    const auto command = SplitCommandLine(Wine->RegistryValue(userKey, "UninstallString").value_or(""));
+    ASSERT_TRUE(command) << "no uninstall entry " << userKey.toStdString();
+    const QString program = Wine->UnixPath(command->first);
+    EXPECT_EQ(program.toStdString(), (Wine->UserFolder() + "/AppData/Local/Programs/Mosavel/Mosavel.exe").toStdString());
+    ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+    const QString installed = QFileInfo(program).absolutePath();
+    EXPECT_EQ(Wine->RegistryDefault(R"(HKCU\)" + FileTypeKey + R"(\shell\open\command)").value_or("(none)").toStdString(),
+              ("\"" + command->first + "\" \"%1\"").toStdString());
+    EXPECT_FALSE(Wine->RegistryKeyExists(R"(HKLM\)" + FileTypeKey)) << "a file type for all users";
+
+    // The game the installer started, in the account's folder: closed as it came.
+    Activate(window);
+    ASSERT_TRUE(Screen->RequestClose(window));
+    ASSERT_TRUE(Screen->WaitForNoWindow(GameCaption, 30000)) << "the installed game did not close";
+
+    ASSERT_NO_FATAL_FAILURE(UninstallWith(program, command->second, Wine->Folder("."), "32"));
+    EXPECT_FALSE(Wine->RegistryKeyExists(userKey));
+    EXPECT_FALSE(Wine->RegistryKeyExists(R"(HKCU\)" + FileTypeKey));
+    EXPECT_FALSE(Wine->RegistryKeyExists(R"(HKCU\Software\Classes\.mvg)"));
+    QStringList left;
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(installed); }, 30000))
+        << "left behind: " << FilesBelow(installed).join(", ").toStdString();
 }

@@ -17,10 +17,11 @@ QString FirstProgram(const QStringList& candidates)
 }
 }  // namespace
 
-TWineSession::TWineSession(QProcessEnvironment displayEnvironment)
+TWineSession::TWineSession(QProcessEnvironment displayEnvironment, QString userName)
     : DisplayEnvironment(std::move(displayEnvironment)),
       Wine64(FirstProgram({"/usr/lib/wine/wine64", "wine64", "wine"})),
-      WineServer(FirstProgram({"/usr/lib/wine/wineserver", "wineserver"}))
+      WineServer(FirstProgram({"/usr/lib/wine/wineserver", "wineserver"})),
+      UserName(std::move(userName))
 {
 }
 
@@ -41,6 +42,12 @@ QProcessEnvironment TWineSession::Environment() const
     const QString home = Root.filePath("home");
     for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         environment.insert(name, home);
+    if (!UserName.isEmpty()) {
+        // Wine names the account after USER, read in the locale's encoding.
+        environment.insert("USER", UserName);
+        environment.insert("LOGNAME", UserName);
+        environment.insert("LC_ALL", "C.UTF-8");
+    }
     environment.insert("WINEPREFIX", Root.filePath("prefix"));
     environment.insert("WINEARCH", "win64");
     environment.insert("WINEDEBUG", "-all");
@@ -145,19 +152,87 @@ std::unique_ptr<QProcess> TWineSession::Start(const QString& program, const QStr
     return process;
 }
 
+std::unique_ptr<QProcess> TWineSession::OpenWithShell(const QString& windowsPath, const QString& folder)
+{
+    return Start("start", {windowsPath}, folder);
+}
+
+void TWineSession::Kill()
+{
+    RunTool(WineServer, {"-k"}, Environment(), 20000);
+    RunTool(WineServer, {"-w"}, Environment(), 20000);
+}
+
+// The key's values as "reg export" writes them (UTF-16, so that every letter stays; the text
+// of "reg query" goes through the console's code page): name and value, the default as "@".
+std::optional<std::vector<std::pair<QString, QString>>> TWineSession::KeyValues(const QString& key) const
+{
+    const QString file = Root.filePath(QString("home/export-%1.reg").arg(++Exports));
+    if (!Wine({"reg", "export", key, WindowsPath(file), "/y"}).Ok())
+        return std::nullopt;
+    QFile exported(file);
+    if (!exported.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = exported.readAll();
+    exported.close();
+    QFile::remove(file);
+    const QString text = bytes.startsWith("\xff\xfe")
+                             ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                             : QString::fromUtf8(bytes);
+    std::vector<std::pair<QString, QString>> values;
+    bool inKey = false;
+    for (QString line : text.split('\n')) {
+        line.remove('\r');
+        if (line.startsWith('[')) {
+            // The key's own section only, not the keys below it.
+            inKey = line.mid(1, line.size() - 2).section('\\', 1).compare(key.section('\\', 1), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inKey || line.isEmpty())
+            continue;
+        QString name;
+        int at = 0;
+        if (line.startsWith('@')) {
+            name = "@";
+            at = 1;
+        } else if (line.startsWith('"')) {
+            const int close = line.indexOf("\"=");
+            name = line.mid(1, close - 1);
+            at = close + 1;
+        } else {
+            continue;
+        }
+        QString value = line.mid(at + 1);
+        if (value.startsWith('"') && value.endsWith('"')) {
+            QString plain;
+            for (int i = 1; i + 1 < value.size(); ++i) {
+                if (value[i] == '\\' && i + 2 < value.size())
+                    ++i;
+                plain += value[i];
+            }
+            value = plain;
+        } else if (value.startsWith("dword:")) {
+            value = "0x" + QString::number(value.mid(6).toUInt(nullptr, 16), 16);
+        }
+        values.emplace_back(name, value);
+    }
+    return values;
+}
+
 std::optional<QString> TWineSession::RegistryValue(const QString& key, const QString& name) const
 {
-    const TToolResult query = Wine({"reg", "query", key, "/v", name});
-    if (!query.Ok())
+    const auto values = KeyValues(key);
+    if (!values)
         return std::nullopt;
-    // "    <name>    REG_SZ    <value>"
-    for (QString line : query.Output.split('\n')) {
-        line.remove('\r');
-        const QStringList parts = line.trimmed().split("    ");
-        if (parts.size() >= 2 && parts[0].compare(name, Qt::CaseInsensitive) == 0 && parts[1].startsWith("REG_"))
-            return parts.size() >= 3 ? parts.mid(2).join("    ") : QString();
-    }
+    for (const auto& [found, value] : *values)
+        if (found.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
     return std::nullopt;
+}
+
+std::optional<QString> TWineSession::RegistryDefault(const QString& key) const
+{
+    return RegistryValue(key, "@");
 }
 
 bool TWineSession::RegistryKeyExists(const QString& key) const

@@ -165,7 +165,7 @@ TEST(Files, delete_of_a_missing_directory_raises_can_not_find_directory)
     EXPECT_EQ(Err.Parameter1, missing);
 }
 
-TEST(Files, delete_removes_a_directory_link_itself_and_never_what_it_points_at)
+TEST(FilesIfSupported, delete_removes_a_directory_link_itself_and_never_what_it_points_at)
 {
     const std::string folder = MakeFolder("junction");
     const std::string outside = folder + "\\outside";
@@ -233,18 +233,23 @@ TEST(Files, copy_replaces_read_only_files_and_leaves_hidden_and_system_ones_out)
     EXPECT_FALSE(Exists(target + "\\system.txt"));
 }
 
-TEST(Files, copy_into_a_missing_parent_or_a_directory_link_shows_the_error_box_once)
+TEST(Files, copy_into_a_missing_parent_shows_the_error_box_once)
 {
     const std::string folder = MakeFolder("copy-refused");
     ASSERT_TRUE(CreateDirectoryW(Wide(folder + "\\source").c_str(), nullptr));
     WriteFile(folder + "\\source\\a.txt", "a");
-    {
-        ScriptedDialogs user;
-        CopyDirectory(folder + "\\source", folder + "\\missing\\target");
-        ASSERT_EQ(user.boxes.size(), 1u);
-        EXPECT_EQ(user.boxes[0].text, "Failed to process directory.");
-        EXPECT_EQ(user.boxes[0].caption, "Error");
-    }
+    ScriptedDialogs user;
+    CopyDirectory(folder + "\\source", folder + "\\missing\\target");
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].text, "Failed to process directory.");
+    EXPECT_EQ(user.boxes[0].caption, "Error");
+}
+
+TEST(FilesIfSupported, copy_into_a_directory_link_shows_the_error_box_once)
+{
+    const std::string folder = MakeFolder("copy-into-link");
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder + "\\source").c_str(), nullptr));
+    WriteFile(folder + "\\source\\a.txt", "a");
     ASSERT_TRUE(CreateDirectoryW(Wide(folder + "\\elsewhere").c_str(), nullptr));
     if (!MakeDirectoryLink(folder + "\\target", folder + "\\elsewhere"))
         GTEST_SKIP() << "this system makes no directory links";

@@ -110,6 +110,17 @@ TEST(SystemFolders, the_prefix_folders_with_a_trailing_delimiter)
     EXPECT_EQ(GetSystemDirectoryPath(0x7FFF), "") << "an unknown folder";
 }
 
+TEST(SystemFolders, an_account_that_may_not_install_for_all_users_gets_its_own_program_folder)
+{
+    const std::string machineWide = GetProgramFilesPath();
+    MachineInstallsRefused refused;
+    ASSERT_TRUE(refused.Active());
+    const std::string own = GetProgramFilesPath();
+    EXPECT_TRUE(IsSamePath(own, Environment("LOCALAPPDATA") + "\\Programs\\")) << own;
+    EXPECT_NE(Attributes(own) & FILE_ATTRIBUTE_DIRECTORY, 0u) << own;
+    EXPECT_FALSE(IsSamePath(own, machineWide));
+}
+
 TEST(SystemFolders, a_missing_folder_is_made)
 {
     // The favourites: a folder of the profile that Wine does not link into the home.

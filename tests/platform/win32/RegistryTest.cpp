@@ -1,14 +1,19 @@
 // The registry itself: keys written, read and deleted, and the uninstall entry below the
 // root key that the account may write.
 #include "core/error/Err.h"
+#include "platform/GameFileType.h"
 #include "platform/Registry.h"
 #include "platform/UninstallRegistry.h"
 #include "platform/win32/InstallScope.h"
 #include "platform/win32/WideText.h"
 
+#include "WindowsTestSupport.h"
+
 #include <gtest/gtest.h>
+#include <optional>
 #include <windows.h>
 #include <sddl.h>
+#include <shlwapi.h>
 
 namespace {
 const std::string TestKey = "Software\\Mosavel tests\\Registry";
@@ -151,4 +156,84 @@ TEST(UninstallEntry, the_per_user_entry_is_deleted_as_well)
     DeleteUninstallerRegistry("Mosavel user");
     EXPECT_FALSE(KeyOpens(HKEY_CURRENT_USER, GetUninstallKey("Mosavel user")));
     EXPECT_FALSE(Err.Flag);
+}
+
+namespace {
+// What the shell would run to open a game file, as Explorer asks it.
+std::wstring ShellOpenCommand()
+{
+    wchar_t command[1024] = {};
+    DWORD size = 1024;
+    if (AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_COMMAND, L".mvg", L"open", command, &size) != S_OK)
+        return {};
+    return command;
+}
+
+std::wstring DefaultValue(HKEY root, const std::string& key)
+{
+    DWORD type = 0;
+    std::wstring text;
+    return ReadValue(root, key, "", type, text) ? text : L"(none)";
+}
+}  // namespace
+
+using WindowsTest::MachineInstallsRefused;
+
+TEST(GameFileType, written_below_the_classes_of_the_install_scope_and_deleted_again)
+{
+    const std::string program = "C:\\Games \xc3\xa9\\Mosavel\\Mosavel.exe";
+    for (const bool forAllUsers : {true, false}) {
+        std::optional<MachineInstallsRefused> refused;
+        if (!forAllUsers)
+            refused.emplace();
+        const HKEY root = forAllUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        const HKEY other = forAllUsers ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+        SetGameFileType(program);
+        EXPECT_EQ(DefaultValue(root, "Software\\Classes\\.mvg"), L"Mosavel.Game") << forAllUsers;
+        EXPECT_EQ(DefaultValue(root, "Software\\Classes\\Mosavel.Game"), L"Mosavel game");
+        EXPECT_EQ(DefaultValue(root, "Software\\Classes\\Mosavel.Game\\DefaultIcon"),
+                  L"\"C:\\Games \u00e9\\Mosavel\\Mosavel.exe\",0");
+        EXPECT_EQ(DefaultValue(root, "Software\\Classes\\Mosavel.Game\\shell\\open\\command"),
+                  L"\"C:\\Games \u00e9\\Mosavel\\Mosavel.exe\" \"%1\"");
+        EXPECT_FALSE(KeyOpens(other, "Software\\Classes\\Mosavel.Game")) << forAllUsers;
+        refused.reset();
+        DeleteGameFileType();
+        EXPECT_FALSE(KeyOpens(root, "Software\\Classes\\.mvg")) << forAllUsers;
+        EXPECT_FALSE(KeyOpens(root, "Software\\Classes\\Mosavel.Game")) << forAllUsers;
+    }
+}
+
+TEST(GameFileType, the_shell_opens_a_game_file_with_the_installed_program)
+{
+    SetGameFileType("C:\\Games\\Mosavel\\Mosavel.exe");
+    EXPECT_EQ(ShellOpenCommand(), L"\"C:\\Games\\Mosavel\\Mosavel.exe\" \"%1\"");
+    DeleteGameFileType();
+    EXPECT_EQ(ShellOpenCommand(), L"");
+}
+
+TEST(GameFileTypeIfSupported, the_shell_opens_a_game_file_of_a_per_user_install)
+{
+    // Windows reads the user's classes over the machine's; Wine 8 reads the machine's alone.
+    TRegistry user("HKEY_CURRENT_USER");
+    user.WriteString("Software\\Classes\\.mosavelprobe", "", "Probe");
+    const bool merged = KeyOpens(HKEY_CLASSES_ROOT, ".mosavelprobe");
+    user.DeleteKey("Software\\Classes\\.mosavelprobe");
+    if (!merged)
+        GTEST_SKIP() << "this system does not read the user's own classes (HKEY_CURRENT_USER\\Software\\Classes)";
+    MachineInstallsRefused refused;
+    ASSERT_TRUE(refused.Active());
+    SetGameFileType("C:\\Games\\Mosavel\\Mosavel.exe");
+    EXPECT_EQ(ShellOpenCommand(), L"\"C:\\Games\\Mosavel\\Mosavel.exe\" \"%1\"");
+    DeleteGameFileType();
+}
+
+TEST(GameFileType, an_extension_that_another_program_took_since_stays_that_programs)
+{
+    SetGameFileType("C:\\Games\\Mosavel\\Mosavel.exe");
+    TRegistry machine("HKEY_LOCAL_MACHINE");
+    machine.WriteString("Software\\Classes\\.mvg", "", "Other.Viewer");
+    DeleteGameFileType();
+    EXPECT_EQ(DefaultValue(HKEY_LOCAL_MACHINE, "Software\\Classes\\.mvg"), L"Other.Viewer");
+    EXPECT_FALSE(KeyOpens(HKEY_LOCAL_MACHINE, "Software\\Classes\\Mosavel.Game"));
+    machine.DeleteKey("Software\\Classes\\.mvg");
 }

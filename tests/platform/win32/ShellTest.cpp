@@ -57,6 +57,29 @@ TEST(RunFile, programs_and_scripts_are_never_run_as_documents)
     }
 }
 
+TEST(RunFile, only_web_and_mail_addresses_reach_the_shell_as_addresses)
+{
+    // A game file names its picture; a scheme would otherwise carry any program past the
+    // refusal above, and a protocol that some program registered would start that program.
+    const std::string folder = MakeFolder("run-scheme");
+    const std::string script = folder + "\\picture.bat";
+    const std::string marker = folder + "\\ran.txt";
+    WriteFile(script, "echo ran> \"" + marker + "\"\r\n");
+    std::string fileAddress = "file:///" + script;
+    for (char& c : fileAddress)
+        if (c == '\\')
+            c = '/';
+    for (const std::string& address : {fileAddress, std::string("shell:startup"), std::string("ms-settings:display"),
+                                       std::string("mosavel-unknown:picture"), std::string("JavaScript:alert(1)")}) {
+        EXPECT_THROW(RunFile(address, "", "", true, false), TRaisedErr) << address;
+        EXPECT_EQ(Err.Description, "Failed to run file.") << address;
+        EXPECT_EQ(Err.Parameter1, address);
+        EXPECT_EQ(Err.SystemErrorCode, ERROR_ACCESS_DENIED) << address;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Attributes(marker), INVALID_FILE_ATTRIBUTES) << "the script ran";
+}
+
 TEST(RunProgram, arguments_reach_the_program_whole_and_nothing_reaches_a_shell)
 {
     const std::string folder = MakeFolder("run-program \xce\xb1");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <windows.h>
+#include <sddl.h>
 
 namespace {
 std::string TemporaryRoot()
@@ -218,3 +219,33 @@ uint32_t RunToEnd(const std::string& program, const std::vector<std::string>& ar
     return child.Wait();
 }
 }  // namespace WindowsTest
+
+WindowsTest::MachineInstallsRefused::MachineInstallsRefused()
+{
+    HKEY key = nullptr;
+    // The handle keeps the right to give the rights back once they are taken.
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0,
+                      READ_CONTROL | WRITE_DAC, &key)
+        != ERROR_SUCCESS)
+        return;
+    Key = key;
+    DWORD size = 0;
+    RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+    Saved.resize(size);
+    if (size == 0 || RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, Saved.data(), &size) != ERROR_SUCCESS)
+        return;
+    PSECURITY_DESCRIPTOR readOnly = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &readOnly, nullptr))
+        return;
+    Done = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly) == ERROR_SUCCESS;
+    LocalFree(readOnly);
+}
+
+WindowsTest::MachineInstallsRefused::~MachineInstallsRefused()
+{
+    if (!Key)
+        return;
+    if (Done)
+        RegSetKeySecurity(static_cast<HKEY>(Key), DACL_SECURITY_INFORMATION, Saved.data());
+    RegCloseKey(static_cast<HKEY>(Key));
+}

@@ -41,5 +41,21 @@ private:
     void* Output = nullptr;
 };
 
+// While it lives, the machine's uninstall key is readable only, as an account without
+// administrator rights finds it; the key's own rights come back at its end.
+class MachineInstallsRefused {
+public:
+    MachineInstallsRefused();
+    ~MachineInstallsRefused();
+    MachineInstallsRefused(const MachineInstallsRefused&) = delete;
+    MachineInstallsRefused& operator=(const MachineInstallsRefused&) = delete;
+    bool Active() const { return Done; }
+
+private:
+    void* Key = nullptr;
+    std::vector<unsigned char> Saved;
+    bool Done = false;
+};
+
 uint32_t RunToEnd(const std::string& program, const std::vector<std::string>& arguments);
 }  // namespace WindowsTest
