@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/path/NativePath.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -31,13 +33,13 @@ protected:
         if (!scratch.IsValid())
             ADD_FAILURE() << "no temporary folder";
         folder = scratch.Path();
-        path = (folder / BestResultsFileName).string();
+        path = PathText(folder / BestResultsFileName);
     }
 
-    void WriteFile(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    void WriteFile(const std::string& text) { std::ofstream(NativePath(path), std::ios::binary) << text; }
     static std::string ReadFile(const std::string& name)
     {
-        std::ifstream in(name, std::ios::binary);
+        std::ifstream in(NativePath(name), std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
@@ -143,7 +145,7 @@ TEST_F(BestResultsFile, a_damaged_file_is_set_aside_whole_and_the_results_start_
         ++asideCount;
         EXPECT_EQ(*aside, path + ".damaged-" + std::to_string(asideCount));
         EXPECT_EQ(ReadFile(*aside), test.text);  // kept byte for byte
-        EXPECT_FALSE(fs::exists(path));
+        EXPECT_FALSE(fs::exists(NativePath(path)));
         EXPECT_TRUE(results.Entries().empty());
         // The next save starts the file anew, and it reads back.
         results.Record({HashB, 7, 7, false}, "/q.jpg", Result(2000, 20));
@@ -151,7 +153,7 @@ TEST_F(BestResultsFile, a_damaged_file_is_set_aside_whole_and_the_results_start_
         TBestResults again(path);
         EXPECT_FALSE(again.Load());
         EXPECT_EQ(again.Entries().size(), 1u);
-        fs::remove(path);
+        fs::remove(NativePath(path));
     }
     // The valid text itself is no damage.
     WriteFile(valid);
@@ -166,8 +168,8 @@ TEST_F(BestResultsFile, a_file_at_the_former_place_is_read_and_moved_only_when_t
 {
     fs::create_directories(folder / "program");
     fs::create_directories(folder / "user");
-    const std::string former = (folder / "program" / BestResultsFileName).string();
-    const std::string current = (folder / "user" / BestResultsFileName).string();
+    const std::string former = PathText(folder / "program" / BestResultsFileName);
+    const std::string current = PathText(folder / "user" / BestResultsFileName);
     const TResultKey key{HashA, 5, 4, false};
     const auto fileWith = [&](int32_t moves) {
         return TBestResults::TextOf({{key, "/pictures/lake.jpg", Result(90000, moves), Result(90000, moves), 1}});
@@ -184,18 +186,18 @@ TEST_F(BestResultsFile, a_file_at_the_former_place_is_read_and_moved_only_when_t
         {"only the former file: read and moved", false, current, 40, false},
         {"both: the new one wins, the former is left alone", true, current, 30, true},
         {"the new place cannot be written: the former stays the file", false,
-         (folder / "gone" / BestResultsFileName).string(), 40, true},
+         PathText(folder / "gone" / BestResultsFileName), 40, true},
     };
     for (const auto& c : cases) {
-        fs::remove(current);
-        std::ofstream(former, std::ios::binary) << formerText;
+        fs::remove(NativePath(current));
+        std::ofstream(NativePath(former), std::ios::binary) << formerText;
         if (c.currentPresent)
-            std::ofstream(current, std::ios::binary) << currentText;
+            std::ofstream(NativePath(current), std::ios::binary) << currentText;
         TBestResults results(c.target, former);
         EXPECT_FALSE(results.Load()) << c.name;
         ASSERT_NE(results.Find(key), nullptr) << c.name;
         EXPECT_EQ(results.Find(key)->Best.Moves, c.movesRead) << c.name;
-        EXPECT_EQ(fs::exists(former), c.formerStays) << c.name;
+        EXPECT_EQ(fs::exists(NativePath(former)), c.formerStays) << c.name;
         if (c.formerStays) {
             EXPECT_EQ(ReadFile(former), formerText) << c.name;
         }
@@ -217,18 +219,18 @@ TEST_F(BestResultsFile, a_damaged_file_at_the_former_place_is_set_aside_there_an
 {
     fs::create_directories(folder / "program");
     fs::create_directories(folder / "user");
-    const std::string former = (folder / "program" / BestResultsFileName).string();
-    const std::string current = (folder / "user" / BestResultsFileName).string();
-    std::ofstream(former, std::ios::binary) << "[Result]\r\nPicture=not a hash\r\n";
+    const std::string former = PathText(folder / "program" / BestResultsFileName);
+    const std::string current = PathText(folder / "user" / BestResultsFileName);
+    std::ofstream(NativePath(former), std::ios::binary) << "[Result]\r\nPicture=not a hash\r\n";
     TBestResults results(current, former);
     const std::optional<std::string> aside = results.Load();
     ASSERT_TRUE(aside);
     EXPECT_EQ(*aside, former + ".damaged-1");
     EXPECT_EQ(ReadFile(*aside), "[Result]\r\nPicture=not a hash\r\n");
-    EXPECT_FALSE(fs::exists(former));
+    EXPECT_FALSE(fs::exists(NativePath(former)));
     EXPECT_TRUE(results.Entries().empty());
     EXPECT_EQ(results.FileName(), current);
-    EXPECT_FALSE(fs::exists(current)) << "nothing written before a game is recorded";
+    EXPECT_FALSE(fs::exists(NativePath(current))) << "nothing written before a game is recorded";
 }
 
 namespace {
@@ -392,8 +394,8 @@ TEST_F(BestResultsFile, a_save_that_cannot_have_the_lock_fails_and_the_next_one_
         EXPECT_THROW(results.Save(), TRaisedErr);
         EXPECT_EQ(Err.SystemErrorCode, 32);
         ASSERT_EQ(other.Paths.size(), 1u);
-        EXPECT_EQ(other.Paths[0], (folder / ".BestResults.ini.lock").string()) << "hidden beside the file";
-        EXPECT_FALSE(fs::exists(path)) << "written without the lock";
+        EXPECT_EQ(other.Paths[0], PathText(folder / ".BestResults.ini.lock")) << "hidden beside the file";
+        EXPECT_FALSE(fs::exists(NativePath(path))) << "written without the lock";
     }
     results.Save();
     TBestResults reader(path);

@@ -2,6 +2,8 @@
 // Small file helpers of the hostile-file and fault tests: a scratch folder of the test's own
 // under TMPDIR, removed with everything in it, and whole-file reads and writes.
 
+#include "core/path/NativePath.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +41,9 @@ public:
 
     bool IsValid() const { return !Path_.empty(); }
     const fs::path& Path() const { return Path_; }
-    std::string operator/(const std::string& name) const { return (Path_ / name).string(); }
+    // UTF-8, as the game hands paths to its files (a narrow string of the path would be in the
+    // system's code page on Windows).
+    std::string operator/(const std::string& name) const { return PathText(Path_ / NativePath(name)); }
 
 private:
     fs::path Path_;

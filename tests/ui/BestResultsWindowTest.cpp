@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <filesystem>
 
 using namespace GameWindowTest;
 
@@ -26,9 +25,9 @@ class BestResultsPlay : public GameWindow {
 protected:
     BestResultsPlay()
     {
-        std::filesystem::remove(ResultsPath());
+        QFile::remove(QString::fromStdString(ResultsPath()));
         for (int n = 1; n < 5; ++n)
-            std::filesystem::remove(ResultsPath() + ".damaged-" + std::to_string(n));
+            QFile::remove(QString::fromStdString(ResultsPath() + ".damaged-" + std::to_string(n)));
     }
 
     static std::string ResultsPath() { return GetGameFilesDirectory() + BestResultsFileName; }
@@ -224,7 +223,7 @@ TEST_F(ResultRecording, the_picture_is_known_as_it_was_loaded_even_when_its_file
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        std::filesystem::remove(ResultsPath());
+        QFile::remove(QString::fromStdString(ResultsPath()));
         const std::string picture = WritePicture(QString(test.name) + ".png", GradientPicture(800, 600));
         const std::string loaded = HashOf(picture);
         Shuffle(picture);

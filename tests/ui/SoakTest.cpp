@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QEvent>
 #include <QFile>
 
@@ -185,7 +186,7 @@ protected:
         form->Resume->WaitForWrites();
         const std::string path = TResumeKeeper::FilePath();
         const bool wanted = HasGameToResume();
-        if (!std::filesystem::exists(path))
+        if (!QFileInfo::exists(QString::fromStdString(path)))
             return wanted ? "no resume file" : "";
         if (!wanted)
             return "a resume file with nothing to resume";

@@ -136,64 +136,20 @@ if(NOT MOSAVEL_PLATFORM_ONLY)
   set(ui_test_folder "${CMAKE_BINARY_DIR}/ui-tests Jeux-é Игра")
   # Tests that do not pass under Wine yet, each group with its reason (see
   # mosavel_windows_failing_group).
-  # - The game's files, resume and results in a profile with such letters: ui and core hand
-  #   narrow UTF-8 paths to the standard library's file system, which reads them byte by byte
-  #   on Windows (they pass in a profile of ASCII letters).
-  set(ui_awaiting_wide_paths
-      BestResultsPlay.a_damaged_file_is_said_once_kept_aside_and_started_anew
-:
-      BestResultsPlay.a_solved_game_is_recorded_by_its_picture_and_board_and_a_new_best_is_said
-:
-      BestResultsPlay.the_window_lists_the_records_with_thumbnails_and_sorts_them
-:
-      HostileGameFile.a_zero_byte_ends_the_game_where_it_stands
-:
-      HostileGameFile.every_number_out_of_its_limits_is_reported_once_and_keeps_its_default
-:
-      HostileGameFile.megabyte_lines_are_refused_once_and_the_rest_loads
-:
-      HostileGameFile.ten_thousand_sections_before_the_game_change_nothing
-:
-      HostileGameFile.zero_bytes_hold_no_game_and_leave_the_game_on_screen
-:
-      PlayTimeFile.a_game_without_the_section_starts_its_time_at_zero
-:
-      PlayTimeFile.a_saved_game_keeps_its_playing_time_and_resumes_it_on_load
-:
-      Resume.a_game_stopped_without_closing_comes_back_as_it_was
-:
-      Resume.a_resume_file_that_cannot_be_read_is_reported_once_and_set_aside
-:
-      Resume.a_resume_file_that_cannot_be_written_is_reported_once_and_the_writes_go_on
-:
-      Resume.closing_asks_as_designed_and_the_game_resumes_whatever_the_answer
-:
-      Resume.without_a_resume_file_the_start_is_the_designed_one
-:
-      Soak.random_play_on_the_game_window_follows_the_model_of_the_rules
-:
-      UndoRedo.a_history_that_does_not_fit_the_board_is_reported_once_and_the_game_loads_without_it
-:
-      UndoRedo.a_load_saved_then_undone_and_redone_is_the_saved_game_unmodified
-:
-      UndoRedo.every_kind_of_change_is_undone_and_redone_exactly
-:
-      UndoRedo.the_history_is_saved_with_the_game_and_undoes_after_a_load)
-  string(REPLACE ";" "" ui_awaiting_wide_paths "${ui_awaiting_wide_paths}")
   # - Tests that state Linux's path forms ("/" where the game shows "\"), or delete a
   #   picture while it is open, which Windows refuses.
   set(ui_linux_forms
-      GameWindow.dialogs_open_in_the_pictures_and_games_folders_with_their_filters:GameWindow.load_picture_opens_its_dialog_with_the_current_picture_and_loads_the_choice:OptionsFile.*:PictureLoadSession.the_original_picture_comes_from_the_boards_decode)
+      GameWindow.dialogs_open_in_the_pictures_and_games_folders_with_their_filters:GameWindow.load_picture_opens_its_dialog_with_the_current_picture_and_loads_the_choice:OptionsFile.*)
   # Not run at all: the opener tests put a stand-in script named xdg-open on PATH; on Windows
   # the shell would hand the address to the desktop's real browser.
   set(ui_linux_opener
       GameWindow.open_picture_hands_the_desktop_only_an_existing_picture:GameWindow.the_window_paints_and_takes_keys_while_the_opener_runs_and_hears_of_its_failure_later:GameWindow.a_failing_opener_of_game_wallpapers_is_reported_later_as_an_unhandled_error)
   # - Pixel and place comparisons with the fonts and the style of Wine's desktop.
   set(ui_wine_fonts
-      TextLabelOnScreen.*:Texts/TextLabelTest.*:MosavelStyle.group_box_frame_lies_where_the_wrapped_styles_lies_in_its_shades:SolvedMoment.a_solved_board_fitted_anew_to_a_new_window_size_stays_whole_under_its_banner:UndoCountPlace.*)
+      MosavelStyle.group_box_frame_lies_where_the_wrapped_styles_lies_in_its_shades:SolvedMoment.a_solved_board_fitted_anew_to_a_new_window_size_stays_whole_under_its_banner:UndoCountPlace.*)
   # The picture makers of the fuzz seeds, with the JPEG library that Qt for Windows carries.
   mosavel_windows_test(test_ui SHARED_RUNTIME RUN_FROM ${ui_test_folder}/test_ui.exe
-    EXCLUDE ${ui_awaiting_wide_paths}:${ui_linux_forms}:${ui_linux_opener}:${ui_wine_fonts}
+    EXCLUDE ${ui_linux_forms}:${ui_linux_opener}:${ui_wine_fonts}
     SOURCES ${UI_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/support/PictureMakers.cpp
     LIBRARIES ui Qt6::Test ${MOSAVEL_QT_WINDOWS_PREFIX}/lib/libQt6BundledLibjpeg.a)
   target_include_directories(test_ui PRIVATE ${CMAKE_SOURCE_DIR}/fuzz ${MOSAVEL_QT_WINDOWS_PREFIX}/include/QtJpeg)
@@ -210,7 +166,7 @@ if(NOT MOSAVEL_PLATFORM_ONLY)
     COMMAND ${CMAKE_COMMAND} -E copy ${MOSAVEL_QT_WINDOWS_PREFIX}/plugins/platforms/qoffscreen.dll ${ui_test_folder}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pictures ${ui_test_folder}/Pictures
     VERBATIM)
-  foreach(group awaiting_wide_paths linux_forms wine_fonts)
+  foreach(group linux_forms wine_fonts)
     mosavel_windows_failing_group(test_ui ${group} ${ui_test_folder}/test_ui.exe ${ui_${group}})
   endforeach()
   set_tests_properties(test_ui PROPERTIES TIMEOUT 900)

@@ -45,7 +45,7 @@ const QString FileTypeKey = R"(Software\Classes\Mosavel.Game)";
 // its own delimiters) and a second start hands its file to the running game. Until then the
 // caption of a file opened so shows "/" for "\\", and a second start ends silently with the
 // game on screen as it was, which the test then checks.
-constexpr bool WindowsCommandLineAndHandOff = false;
+constexpr bool WindowsCommandLineAndHandOff = true;
 
 bool InPlace(const std::vector<int>& pieces, int cell)
 {

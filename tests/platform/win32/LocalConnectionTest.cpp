@@ -42,9 +42,9 @@ TEST(ConnectionPeer, both_ends_of_a_pipe_are_this_user)
     EXPECT_TRUE(IsPeerOfThisUser(of(client), TConnectionEnd::Listener));
 
     // A handle that is no pipe has no other end.
-    char path[MAX_PATH];
-    ASSERT_GT(GetTempPathA(MAX_PATH, path), 0u);
-    THandle file(CreateFileA((std::string(path) + "mosavel-peer-test.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+    wchar_t path[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, path), 0u);
+    THandle file(CreateFileW((std::wstring(path) + L"mosavel-peer-test.txt").c_str(), GENERIC_WRITE, 0, nullptr,
                              CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     ASSERT_NE(file.Handle, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetConnectionPeerUser(of(file), TConnectionEnd::Listener), "");
