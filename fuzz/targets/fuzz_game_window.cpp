@@ -99,6 +99,9 @@ bool LoadThroughLastGame(const std::string& path)
     Err.Reset();
     Form->LastGameTitle = path;
     Form->LoadLastGameMenuClick();
+    // The picture is decoded in the background; the game comes with it.
+    while (Form->LoadingPicture())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return User->descriptions.empty();
 }
