@@ -29,9 +29,10 @@ TEST_F(GameFile, a_game_older_than_the_kept_pictures_comes_back_whole_by_a_new_d
 
     // Every game but the first is brought back from its kept pictures, without a decode.
     const int decodes = TPictureFile::DecodesRun();
-    for (size_t i = 0; i + 1 < loads; ++i)
+    for (size_t i = 0; i + 1 < loads; ++i) {
         form->UndoMenu->trigger();
         WaitForLoads(*form);
+    }
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
     EXPECT_EQ(TPictureFile::DecodesRun(), decodes);
 
@@ -44,9 +45,10 @@ TEST_F(GameFile, a_game_older_than_the_kept_pictures_comes_back_whole_by_a_new_d
     undone.LastGameTitle = played.LastGameTitle;  // the last game stays the one loaded
     ExpectSameGame(played, undone);
 
-    for (size_t i = 0; i < loads; ++i)
+    for (size_t i = 0; i < loads; ++i) {
         form->RedoMenu->trigger();
         WaitForLoads(*form);
+    }
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
     ExpectSameGame(last, Shown());
 }

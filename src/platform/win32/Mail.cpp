@@ -65,8 +65,17 @@ std::string MailtoAddress(const std::string& address, const std::string& subject
 
 bool IsWindowsVersion5OrLater()
 {
-    // Every Windows this program runs on is version 5 (2000) or later.
-    return true;
+    // The version the system tells a program without a compatibility manifest entry: at
+    // least 6.2 on every Windows since 8, so the test holds wherever the program runs.
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);  // 148
+    SetLastError(0);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!GetVersionExA(&version))
+        return false;
+#pragma GCC diagnostic pop
+    return version.dwMajorVersion >= 5;
 }
 
 void OpenMailTo(const std::string& address)
