@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/path/NativePath.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -37,13 +39,13 @@ protected:
 
     std::string Write(const std::string& name, const std::string& bytes)
     {
-        const std::string path = (folder / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
+        const std::string path = PathText(folder / name);
+        std::ofstream(NativePath(path), std::ios::binary) << bytes;
         return path;
     }
     std::string Read(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(NativePath(path), std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
@@ -184,7 +186,7 @@ TEST_F(GameRecordFiles, every_storable_text_the_files_hold_reads_back_as_written
             TGameRecord game;
             game.PictureTitle = picture;
             game.ResultedColumns = game.ResultedRows = 1;
-            const std::string gamePath = (folder / "game.mvg").string();
+            const std::string gamePath = PathText(folder / "game.mvg");
             ASSERT_TRUE(Save(gamePath, game));
             TGameRecord gameBack;
             gameBack.PictureTitle = "default";
@@ -194,7 +196,7 @@ TEST_F(GameRecordFiles, every_storable_text_the_files_hold_reads_back_as_written
             TOptionsRecord options;
             options.PictureTitle = picture;
             options.LastGameTitle = "/" + RandomText(random, std::max<size_t>(length, 2) - 1);
-            const std::string optionsPath = (folder / "Mosavel.ini").string();
+            const std::string optionsPath = PathText(folder / "Mosavel.ini");
             ASSERT_TRUE(Save(optionsPath, options));
             TOptionsRecord optionsBack;
             optionsBack.LastGameTitle = "default";

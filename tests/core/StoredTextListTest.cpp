@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include "core/path/NativePath.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,17 +29,17 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-std::string ReadBytes(const fs::path& path)
+std::string ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(NativePath(path), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes)
+void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
@@ -99,14 +101,14 @@ protected:
         Err.Reset();
     }
 
-    std::string PathOf(const std::string& name) const { return (folder / name).string(); }
+    std::string PathOf(const std::string& name) const { return PathText(folder / name); }
 
     // Files left in the folder, so that a failed save can be shown to leave no temporary file.
     std::vector<std::string> FolderEntries() const
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
+            names.push_back(PathText(entry.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -328,7 +330,7 @@ TEST_F(StoredTextListTest, missing_file_loads_empty_and_save_creates_it)
     EXPECT_TRUE(list.Load());
     EXPECT_FALSE(list.Modified);
     EXPECT_EQ(columns, 7);
-    EXPECT_FALSE(fs::exists(PathOf("Mosavel.ini")));
+    EXPECT_FALSE(fs::exists(NativePath(PathOf("Mosavel.ini"))));
     EXPECT_TRUE(list.Save(true));
     EXPECT_TRUE(user.boxes.empty());  // nothing to overwrite, nothing asked
     EXPECT_EQ(ReadBytes(PathOf("Mosavel.ini")), "[MosavelGame]\r\nColumnsCount=7\r\n\r\n");
@@ -341,8 +343,8 @@ TEST_F(StoredTextListTest, empty_list_saves_as_a_zero_byte_file)
     TStoredTextList list(PathOf("none.ini"));
     ASSERT_TRUE(list.Load());
     ASSERT_TRUE(list.Save(PathOf("empty.ini"), false));
-    EXPECT_TRUE(fs::exists(PathOf("empty.ini")));
-    EXPECT_EQ(fs::file_size(PathOf("empty.ini")), 0u);
+    EXPECT_TRUE(fs::exists(NativePath(PathOf("empty.ini"))));
+    EXPECT_EQ(fs::file_size(NativePath(PathOf("empty.ini"))), 0u);
 }
 
 TEST_F(StoredTextListTest, declined_overwrite_touches_nothing)
@@ -396,7 +398,7 @@ TEST_F(StoredTextListTest, save_as_reads_the_chosen_file_first_and_keeps_the_new
 
 TEST_F(StoredTextListTest, load_failures_report_and_leave_the_flags)
 {
-    fs::create_directory(PathOf("folder.mvg"));  // exists, but cannot be read as a file
+    fs::create_directory(NativePath(PathOf("folder.mvg")));  // exists, but cannot be read as a file
     TStoredTextList list(PathOf("folder.mvg"));
     owner.Attach(list);
     list.Modified = true;
@@ -416,7 +418,7 @@ TEST_F(StoredTextListTest, load_failures_report_and_leave_the_flags)
     TStoredTextList unloaded(PathOf("never.mvg"));
     EXPECT_FALSE(unloaded.Save(false));
     EXPECT_EQ(user.ErrorDescriptions().back(), "Failed to save file.");
-    EXPECT_FALSE(fs::exists(PathOf("never.mvg")));
+    EXPECT_FALSE(fs::exists(NativePath(PathOf("never.mvg"))));
 }
 
 TEST_F(StoredTextListTest, failing_on_load_keeps_the_new_store)
@@ -440,8 +442,8 @@ TEST_F(StoredTextListTest, empty_callbacks_are_skipped)
     EXPECT_FALSE(list.OnLoad);
     EXPECT_TRUE(list.Load());
     EXPECT_TRUE(list.Save(false));
-    fs::remove(PathOf("game.mvg"));
-    fs::create_directory(PathOf("game.mvg"));
+    fs::remove(NativePath(PathOf("game.mvg")));
+    fs::create_directory(NativePath(PathOf("game.mvg")));
     EXPECT_FALSE(list.Load());  // no OnLoadFailed assigned
     EXPECT_EQ(user.ErrorDescriptions(), std::vector<std::string>{"Failed to load file."});
 }
@@ -449,7 +451,7 @@ TEST_F(StoredTextListTest, empty_callbacks_are_skipped)
 TEST_F(StoredTextListTest, read_only_file_is_cleared_and_replaced)
 {
     WriteBytes(PathOf("Mosavel.ini"), "[S]\r\nA=1\r\n");
-    fs::permissions(PathOf("Mosavel.ini"), fs::perms::owner_read | fs::perms::group_read);
+    fs::permissions(NativePath(PathOf("Mosavel.ini")), fs::perms::owner_read | fs::perms::group_read);
     TStoredTextList list(PathOf("Mosavel.ini"));
     owner.Attach(list);
     owner.writing = [](TStoredTextList& list) { list.WriteInt("S", "A", 2); };
@@ -458,9 +460,9 @@ TEST_F(StoredTextListTest, read_only_file_is_cleared_and_replaced)
     EXPECT_EQ(ReadBytes(PathOf("Mosavel.ini")), "[S]\r\nA=2\r\n\r\n");
 #ifdef _WIN32
     // Windows has one read-only attribute for everybody.
-    EXPECT_NE(fs::status(PathOf("Mosavel.ini")).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_NE(fs::status(NativePath(PathOf("Mosavel.ini"))).permissions() & fs::perms::owner_write, fs::perms::none);
 #else
-    EXPECT_EQ(fs::status(PathOf("Mosavel.ini")).permissions(),
+    EXPECT_EQ(fs::status(NativePath(PathOf("Mosavel.ini"))).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 #endif
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Mosavel.ini"});
@@ -479,7 +481,7 @@ TEST_F(StoredTextListTest, a_file_of_the_longest_name_the_file_system_takes_save
         ASSERT_TRUE(list.Load());
         EXPECT_EQ(ReadBytes(PathOf(name)), "[S]\r\nA=2\r\n\r\n");
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{name});
-        fs::remove(PathOf(name));
+        fs::remove(NativePath(PathOf(name)));
     }
 }
 
@@ -489,13 +491,13 @@ TEST_F(StoredTextListTest, a_file_of_the_longest_name_the_file_system_takes_save
 TEST_F(StoredTextListTest, a_linked_file_is_written_through_its_link)
 {
     WriteBytes(PathOf("real.mvg"), "[S]\r\nA=1\r\n");
-    fs::create_symlink(PathOf("real.mvg"), PathOf("link.mvg"));
+    fs::create_symlink(NativePath(PathOf("real.mvg")), NativePath(PathOf("link.mvg")));
     TStoredTextList list(PathOf("link.mvg"));
     owner.Attach(list);
     owner.writing = [](TStoredTextList& list) { list.WriteInt("S", "A", 2); };
     ASSERT_TRUE(list.Load());
     ASSERT_TRUE(list.Save(false));
-    EXPECT_TRUE(fs::is_symlink(PathOf("link.mvg")));
+    EXPECT_TRUE(fs::is_symlink(NativePath(PathOf("link.mvg"))));
     EXPECT_EQ(ReadBytes(PathOf("real.mvg")), "[S]\r\nA=2\r\n\r\n");
 }
 
@@ -503,11 +505,11 @@ TEST_F(StoredTextListTest, save_into_an_unwritable_folder_keeps_the_old_file)
 {
     const fs::path games = folder / "games";
     fs::create_directory(games);
-    const std::string target = (games / "game.mvg").string();
+    const std::string target = PathText(games / "game.mvg");
     WriteBytes(target, GameText);
     // Even a file that anyone may write is never written in place: the new content needs a
     // file of its own beside it first.
-    fs::permissions(target, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    fs::permissions(NativePath(target), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
     TStoredTextList list(target);
     owner.Attach(list);
     owner.writing = [](TStoredTextList& list) { list.WriteInt("S", "A", 99); };
@@ -568,7 +570,7 @@ TEST_F(StoredTextListTest, write_failing_half_way_keeps_the_old_file)
 
     // The same list saves once the disk has room again.
     EXPECT_TRUE(list.Save(false));
-    EXPECT_GT(fs::file_size(PathOf("game.mvg")), 1024u);
+    EXPECT_GT(fs::file_size(NativePath(PathOf("game.mvg"))), 1024u);
 }
 #endif
 

@@ -61,43 +61,13 @@ function(mosavel_windows_failing_group test group program filter)
                        TIMEOUT 600 WILL_FAIL TRUE)
 endfunction()
 
-# The stores' and records' tests in a profile with accented and Cyrillic letters: their folders
-# are made with the standard library's file system and handed on as narrow texts in the ANSI
-# code page (they pass in a profile of ASCII letters).
-set(core_awaiting_wide_paths
-    BestResultsFile.a_damaged_file_at_the_former_place_is_set_aside_there_and_the_results_start_at_the_new:
-    BestResultsFile.a_damaged_file_is_set_aside_whole_and_the_results_start_anew:
-    BestResultsFile.a_file_at_the_former_place_is_read_and_moved_only_when_the_new_place_has_none:
-    GameRecordFiles.a_game_file_reads_whole_into_a_record_with_the_missing_cells_in_place:
-    GameRecordFiles.a_name_that_would_not_read_back_is_not_written:
-    GameRecordFiles.a_save_replaces_every_map_of_the_file_so_the_game_reads_back:
-    HostileStoreFile.a_zero_byte_ends_the_text:
-    HostileStoreFile.binary_bytes_are_lines_like_any_other:
-    HostileStoreFile.hundred_megabyte_file_loads_and_saves_whole:
-    HostileStoreFile.megabyte_lines_are_refused_or_kept_as_the_rules_say:
-    HostileStoreFile.ten_thousand_sections_are_kept_and_the_first_of_a_name_is_read:
-    StoredTextListTest.a_file_of_the_longest_name_the_file_system_takes_saves_and_loads:
-    StoredTextListTest.declined_overwrite_touches_nothing:
-    StoredTextListTest.empty_callbacks_are_skipped:
-    StoredTextListTest.empty_list_saves_as_a_zero_byte_file:
-    StoredTextListTest.failing_on_load_keeps_the_new_store:
-    StoredTextListTest.load_failures_report_and_leave_the_flags:
-    StoredTextListTest.missing_file_loads_empty_and_save_creates_it:
-    StoredTextListTest.read_only_file_is_cleared_and_replaced:
-    StoredTextListTest.reading_rule_and_file_rule_round_trip_byte_for_byte:
-    StoredTextListTest.reads_take_the_first_match_without_regard_to_case:
-    StoredTextListTest.rejected_values_are_reported_at_once_and_reading_goes_on:
-    StoredTextListTest.save_as_reads_the_chosen_file_first_and_keeps_the_new_name:
-    StoredTextListTest.writes_replace_in_place_append_and_erase_the_first_section)
-string(REPLACE ";" "" core_awaiting_wide_paths "${core_awaiting_wide_paths}")
 
 file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp)
 # POSIX only: faults injected with ptrace and fork, and the rules of the POSIX root and home.
 list(REMOVE_ITEM CORE_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core/StoreSaveFaultTest.cpp
                                    ${CMAKE_CURRENT_SOURCE_DIR}/core/InstallRulesProtectedTest.cpp)
-mosavel_windows_test(test_core EXCLUDE ${core_awaiting_wide_paths}
+mosavel_windows_test(test_core
   SOURCES ${CORE_TEST_SOURCES} LIBRARIES core platform GTest::gtest_main)
-mosavel_windows_failing_group(test_core awaiting_wide_paths $<TARGET_FILE:test_core> ${core_awaiting_wide_paths})
 
 file(GLOB PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/*.cpp)
 mosavel_windows_test(test_platform SKIPPABLE SOURCES ${PLATFORM_TEST_SOURCES} LIBRARIES platform GTest::gtest_main)
