@@ -45,9 +45,10 @@ protected:
     }
 
     // One move: the piece that belongs in the first cell out of place is dropped there.
-    void MoveOneHome()
+    void MoveOneHome() { MoveOneHome(Game); }
+    static void MoveOneHome(TGame& game)
     {
-        const TPieceMap& board = Game.Board();
+        const TPieceMap& board = game.Board();
         for (int32_t r = 0; r < board.ResultedRows; ++r)
             for (int32_t c = 0; c < board.ResultedColumns; ++c) {
                 if (board.IsPieceInPlace(c, r))
@@ -55,8 +56,8 @@ protected:
                 for (int32_t y = 0; y < board.ResultedRows; ++y)
                     for (int32_t x = 0; x < board.ResultedColumns; ++x)
                         if (board.Map[x][y].PieceColumn == c && board.Map[x][y].PieceRow == r) {
-                            Game.SetDragCell(x, y);
-                            Game.DropPieceOn(c, r);
+                            game.SetDragCell(x, y);
+                            game.DropPieceOn(c, r);
                             return;
                         }
             }
@@ -241,20 +242,8 @@ TEST_F(GameModel, a_file_of_an_earlier_version_takes_the_category_given_and_stay
     loaded.LoadGame(start);
     EXPECT_TRUE(loaded.Shuffle().AllowedFlips);
     EXPECT_FALSE(loaded.Record().Shuffle) << "nothing new in the file until the game is recorded";
-    while (loaded.Phase() == TGamePhase::Shuffled) {
-        const TPieceMap& board = loaded.Board();
-        bool moved = false;
-        for (int32_t r = 0; r < board.ResultedRows && !moved; ++r)
-            for (int32_t c = 0; c < board.ResultedColumns && !moved; ++c)
-                for (int32_t y = 0; y < board.ResultedRows && !moved && !board.IsPieceInPlace(c, r); ++y)
-                    for (int32_t x = 0; x < board.ResultedColumns && !moved; ++x)
-                        if (board.Map[x][y].PieceColumn == c && board.Map[x][y].PieceRow == r) {
-                            loaded.SetDragCell(x, y);
-                            loaded.DropPieceOn(c, r);
-                            moved = true;
-                        }
-        ASSERT_TRUE(moved);
-    }
+    for (int moves = 0; loaded.Phase() == TGamePhase::Shuffled && moves < 100; ++moves)
+        MoveOneHome(loaded);
     ASSERT_EQ(told.Solved.size(), 1u);
     EXPECT_TRUE(told.Solved[0].Key.Flipping);
     ASSERT_TRUE(loaded.Record().Shuffle);

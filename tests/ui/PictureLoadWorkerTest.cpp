@@ -35,18 +35,22 @@ bool WaitFor(const std::function<bool()>& condition)
     return condition();
 }
 
-TPictureLoadRequest RequestFor(const QString& file)
+// A board of 400 x 300 in pieces of 40 x 30, the original picture in 200 x 150.
+TBoardPictureTarget SmallTarget()
 {
-    TPictureLoadRequest request;
-    request.FileName = file.toStdString();
-    TBoardPictureTarget& target = request.Target;
+    TBoardPictureTarget target;
     target.MaxWidth = 400;
     target.MaxHeight = 300;
     target.PieceWidth = 40;
     target.PieceHeight = 30;
     target.OriginalMaxWidth = 200;
     target.OriginalMaxHeight = 150;
-    return request;
+    return target;
+}
+
+TPictureLoadRequest RequestFor(const QString& file)
+{
+    return {file.toStdString(), SmallTarget()};
 }
 
 // The same decode on this thread: the pictures, or the failure as the protocol left it.
@@ -257,14 +261,7 @@ TEST(PictureIdentity, is_the_sha256_of_the_bytes_decoded_whatever_the_decoder_re
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath(c.name);
         TestPictures::Save(path, c.bytes);
-        TBoardPictureTarget target;
-        target.MaxWidth = 400;
-        target.MaxHeight = 300;
-        target.PieceWidth = 40;
-        target.PieceHeight = 30;
-        target.OriginalMaxWidth = 200;
-        target.OriginalMaxHeight = 150;
-        const TBoardPictures pictures = DecodeBoardPictures(path.toStdString(), target);
+        const TBoardPictures pictures = DecodeBoardPictures(path.toStdString(), SmallTarget());
         const std::string expected =
             QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256).toHex().toStdString();
         EXPECT_EQ(pictures.PictureHash, expected);
