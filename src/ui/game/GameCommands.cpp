@@ -7,6 +7,7 @@
 #include "core/install/ProgramSettings.h"
 #include "core/path/MatchesSpec.h"
 #include "core/path/PathText.h"
+#include "platform/FileQueries.h"
 #include "platform/Program.h"
 #include "platform/Shell.h"
 #include "ui/app/OpenerFailures.h"
@@ -101,6 +102,11 @@ void TMosavelForm::LoadPictureMenuClick()
     ReportAtTop("TMosavelForm::LoadPictureMenuClick", "Failed to load file.", [&] {
         GetPictureExtensions();  // sets the dialog's filter at its first use
         LoadPictureDialog->FileName = PictureTitle;
+        // Until a first picture is loaded the title names only the player's pictures folder,
+        // as a new window sets it: the samples that come with the game are offered then.
+        const std::string samples = GetSamplePicturesDirectory();
+        if (PictureTitle == NoPictureTitle() && GetFileKind(samples) == TFileKind::Directory)
+            LoadPictureDialog->FileName = samples + GetPathName(PictureTitle);
         if (LoadPictureDialog->Execute())
             LoadGameFromPictureInBackground(LoadPictureDialog->FileName);
     });

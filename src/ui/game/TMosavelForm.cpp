@@ -35,6 +35,11 @@ std::string GetGamesFolder()
     return GetGameFilesDirectory() + GamesFolderName + NativePathStyle.Delimiter;
 }
 
+std::string NoPictureTitle()
+{
+    return IncludeBackslash(GetPicturesPath()) + "*";
+}
+
 bool IsGameFile(const std::string& extension)
 {
     return QString::fromStdString(extension).compare(GameFileExtension, Qt::CaseInsensitive) == 0;
@@ -106,7 +111,7 @@ TMosavelForm::TMosavelForm(QWidget* owner, TGame::TClockSource now)
     ColumnsCountComboBox->setCurrentText(QString::number(DefaultGridCount));
     RowsCountComboBox->setCurrentText(QString::number(DefaultGridCount));
 
-    PictureTitle = IncludeBackslash(GetPicturesPath()) + "*";
+    PictureTitle = NoPictureTitle();
 
     LoadGameDialog->Filter = std::string("Mosavel game (") + GameFilePattern + ")|" + GameFilePattern;
     LoadGameDialog->FileName = GetGamesFolder() + GameFilePattern;
@@ -202,8 +207,9 @@ void TMosavelForm::CreateControls()
 
     LoadPictureDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadPictureDialog");
     // The player's pictures and the sample pictures that come with the game, with previews.
-    LoadPictureDialog->Places = {QDir::homePath(), QString::fromStdString(GetPicturesPath()),
-                                 QString::fromStdString(GetProgramDirectory() + "Pictures")};
+    LoadPictureDialog->Places = {{QDir::homePath(), {}},
+                                 {QString::fromStdString(GetPicturesPath()), {}},
+                                 {QString::fromStdString(GetSamplePicturesDirectory()), SamplePicturesPlace}};
     LoadPictureDialog->PreviewPictures = true;
     LoadGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadGameDialog");
     SaveGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptSave, "SaveGameDialog");
