@@ -13,6 +13,7 @@
 #include "ui/app/OpenerFailures.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
+#include "ui/game/KeyboardPlay.h"
 #include "ui/game/ResumeKeeper.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/results/BestResultsKeeper.h"
@@ -172,6 +173,7 @@ void TMosavelForm::RandomizeMenuClick()
         return;  // no picture and no game loaded
     // The check box is read now: the shuffle's choice is the game's, whatever it shows later.
     Game.Randomize(AllowFlipCheckBox->isChecked(), ProgramRandom());
+    KeyboardPlay->FocusBoard();
 }
 
 void TMosavelForm::GameWallpapersMenuClick()
