@@ -79,7 +79,11 @@ TEST_F(GameWindow, picture_dialog_names_the_samples_place_and_shows_every_name_a
         places = dialog->sidebarUrls();
         auto* sideBar = dialog->findChild<QListView*>("sidebar");
         auto* details = dialog->findChild<QTreeView*>("treeView");
-        ASSERT_TRUE(sideBar && details);
+        if (!sideBar || !details) {
+            ADD_FAILURE() << "not Qt's widget dialog";
+            dialog->reject();
+            return;
+        }
         // Every column fits its texts (the samples' sizes, "457.59 KiB"), and the list shows
         // them all unless the dialog already takes the screen's whole width.
         const auto columnsFit = [&] {
@@ -96,8 +100,8 @@ TEST_F(GameWindow, picture_dialog_names_the_samples_place_and_shows_every_name_a
             return details->header()->length() <= details->viewport()->width() ||
                    dialog->frameGeometry().width() >= dialog->screen()->availableGeometry().width();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(columnsFit(), 5000);
-        columnsWhole = true;
+        // The answer never returns with the dialog open: the watch would answer it again.
+        columnsWhole = QTest::qWaitFor(columnsFit, 5000);
         for (int row = 0; row < sideBar->model()->rowCount(); ++row) {
             const QModelIndex index = sideBar->model()->index(row, 0);
             QStyleOptionViewItem option;
@@ -151,13 +155,13 @@ TEST_F(GameWindow, preview_follows_the_selection_and_is_decoded_off_the_window_t
     QSize offered, atOnce, later;
     answerFileDialog = [&](QFileDialog* dialog) {
         // The offered name is selected once its folder is read: its preview shows with no click.
-        QTRY_VERIFY_WITH_TIMEOUT(!Previewed(dialog).isEmpty(), 5000);
+        QTest::qWaitFor([&] { return !Previewed(dialog).isEmpty(); }, 5000);
         offered = Previewed(dialog);
         // The list's cursor moves to another file: the call returns before its picture is
         // decoded, which the worker hands back.
         emit dialog->currentChanged(QString::fromStdString(tall));
         atOnce = Previewed(dialog);
-        QTRY_VERIFY_WITH_TIMEOUT(!Previewed(dialog).isEmpty(), 5000);
+        QTest::qWaitFor([&] { return !Previewed(dialog).isEmpty(); }, 5000);
         later = Previewed(dialog);
         dialog->reject();
     };
@@ -174,12 +178,12 @@ TEST_F(GameWindow, a_reopened_game_dialog_selects_its_offered_name_so_that_typin
     form->SaveGameDialog->FileName = folder.filePath("Lake.mvg").toStdString();
     QString selected, typed;
     answerFileDialog = [&](QFileDialog* dialog) {
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(name->selectedText(), QString("Lake.mvg"), 5000);
-        selected = name->selectedText();
-        QTest::keyClicks(name, "River.mvg");
-        typed = name->text();
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+            QTest::qWaitFor([&] { return name->selectedText() == "Lake.mvg"; }, 5000);
+            selected = name->selectedText();
+            QTest::keyClicks(name, "River.mvg");
+            typed = name->text();
+        }
         dialog->reject();
     };
     form->SaveGameMenuClick();

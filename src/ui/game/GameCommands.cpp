@@ -15,6 +15,7 @@
 #include "ui/game/GameTexts.h"
 #include "ui/game/KeyboardPlay.h"
 #include "ui/game/ResumeKeeper.h"
+#include "ui/game/WindowPlaces.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/results/BestResultsKeeper.h"
 
@@ -221,6 +222,8 @@ void TMosavelForm::BestResultsMenuClick()
 void TMosavelForm::FormCloseQuery()
 {
     QuerySaveGame();
+    if (OptionsList && OptionsList->IniFile)
+        WriteWindowPlaces(*OptionsList, *BestResults);
     SaveOptions();
     Resume->WriteNow();  // whatever the answer, the game can be resumed
 }

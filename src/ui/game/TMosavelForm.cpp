@@ -15,6 +15,7 @@
 #include "ui/game/PointerPlay.h"
 #include "ui/game/ResumeKeeper.h"
 #include "ui/game/SolvedMoment.h"
+#include "ui/game/WindowPlaces.h"
 #include "ui/picture/PictureExtensions.h"
 #include "ui/results/BestResultsKeeper.h"
 
@@ -299,6 +300,8 @@ void TMosavelForm::BeforeRun()
         QDir().mkdir(QString::fromStdString(GetGamesFolder()));
         Resume->Enabled = true;  // unless the options turn it off
         LoadOptions();
+        if (OptionsList && OptionsList->IniFile)
+            ReadWindowPlaces(*OptionsList, *BestResults);
         ArrangeControls();
         // The game in progress when the program last stopped, however it stopped.
         Resume->ResumeGame();
