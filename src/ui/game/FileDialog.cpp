@@ -145,7 +145,7 @@ QFileDialog* TFileDialog::Dialog() const
             if (QAbstractItemView* popup = completer->popup(); popup && popup->isVisible())
                 popup->hide();
     });
-    if (auto* model = Part<QFileSystemModel>(QtDialog, "qt_filesystem_model")) {
+    if (auto* model = QtDialog->findChild<QFileSystemModel*>()) {
         QObject::connect(model, &QFileSystemModel::directoryLoaded, QtDialog, [this] {
             // The listing of a folder arrives after the dialog has shown: its sizes and the
             // offered name's selection are set once it is there.
