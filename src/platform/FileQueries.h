@@ -6,6 +6,7 @@
 #include "core/path/FileKind.h"
 
 #include <string>
+#include <vector>
 
 // Links followed; Missing for an empty path and for one that cannot be asked.
 TFileKind GetFileKind(const std::string& path);
@@ -17,3 +18,6 @@ bool RenamePath(const std::string& currentPath, const std::string& newPath);
 bool RemovePath(const std::string& path);
 // Makes one folder; its parent must exist. True when made.
 bool MakeDirectory(const std::string& path);
+// The names in a folder as the system gives them (on Linux bytes in any encoding), without
+// "." and ".."; empty when it cannot be listed.
+std::vector<std::string> ListFolderNames(const std::string& folder);

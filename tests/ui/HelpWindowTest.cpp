@@ -46,12 +46,15 @@ TEST(HelpFile, a_topic_runs_from_its_anchor_to_the_next_one)
     }
 }
 
-TEST(HelpFile, the_distributed_help_file_holds_the_three_topics)
+TEST(HelpFile, the_distributed_help_file_holds_the_designed_topics_and_the_games_own)
 {
     const struct {
         int topic;
         const char* heading;
-    } cases[] = {{100, "<h2>Playing Mosavel</h2>"}, {200, "<h2>Installing Mosavel</h2>"}, {300, "<h2>License terms</h2>"}};
+    } cases[] = {{100, "<h2>Playing Mosavel</h2>"},
+                 {200, "<h2>Installing Mosavel</h2>"},
+                 {300, "<h2>License terms</h2>"},
+                 {400, "<h2>More ways to play</h2>"}};
     for (const auto& c : cases) {
         const THelpTopic topic = ReadHelpTopic(DistributedHelpFile, c.topic);
         ASSERT_TRUE(topic.Found) << c.topic;

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -215,6 +217,42 @@ TEST_F(KeyboardPlay, cursor_is_drawn_in_its_own_colour_over_either_grid)
     }
 }
 
+TEST_F(KeyboardPlay, the_carried_piece_shows_at_once_over_either_grid_and_goes_when_put_back)
+{
+    const QColor cyan(0, 255, 255);
+    Shuffle();
+    int c1, r1, c2, r2;
+    FindOutOfPlace(c1, r1, c2, r2);
+    MoveCursorTo(c1, r1);
+    // The pixels as the player sees them (at the screen's scale), at logical points of the board.
+    const auto shownAt = [&](QPoint cellCorner, QPoint offset) {
+        const QImage shown = form->PuzzlePictureGroupBox->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        const QPoint at = form->PuzzlePictureImage->pos() + cellCorner + offset;
+        return QColor(shown.pixel(int(at.x() * ratio), int(at.y() * ratio)));
+    };
+    const QPoint carried = BoardCell(c1, r1).topLeft();
+    const QPoint inside(6, form->PieceHeight / 2);  // within the mark's band, left side
+    for (const bool light : {false, true}) {
+        form->LightGridCheckBox->setChecked(light);
+        form->LightGridCheckBoxClick();
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(form->KeyboardPlay->CarryingPiece);
+        // Right after Enter the cursor is on the carried piece: both show, each its own colour.
+        EXPECT_EQ(shownAt(carried, inside), cyan) << "light grid " << light;
+        EXPECT_EQ(shownAt(carried, QPoint(1, form->PieceHeight / 2)), QColor(255, 0, 255)) << "light grid " << light;
+        // The cursor moves on; the mark stays with the piece.
+        MoveCursorTo(c2, r2);
+        EXPECT_EQ(shownAt(carried, inside), cyan) << "light grid " << light;
+        EXPECT_NE(shownAt(BoardCell(c2, r2).topLeft(), inside), cyan) << "light grid " << light;
+        // Enter on its own cell puts it back: the mark goes.
+        MoveCursorTo(c1, r1);
+        Press(Qt::Key_Return);
+        EXPECT_FALSE(form->KeyboardPlay->CarryingPiece);
+        EXPECT_NE(shownAt(carried, inside), cyan) << "light grid " << light;
+    }
+}
+
 TEST_F(KeyboardPlay, no_key_of_the_menu_changes_meaning)
 {
     std::map<QString, int> shortcuts;
@@ -251,6 +289,52 @@ TEST_F(KeyboardPlay, keys_reach_the_board_only_while_a_picture_is_shown)
     QTest::keyClick(form->ColumnsCountComboBox, Qt::Key_Down);
     EXPECT_EQ(form->KeyboardPlay->CursorColumn, 1);
     EXPECT_EQ(form->KeyboardPlay->CursorRow, 1);
+}
+
+TEST_F(KeyboardPlay, the_board_takes_the_focus_after_a_load_and_a_shuffle_and_tab_keeps_the_panels_order)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QComboBox* columns = form->ColumnsCountComboBox;
+    const QString chosen = columns->currentText();
+    // The page keys and Home, End on whatever has the focus, as the player presses them.
+    const auto pressBoardKeys = [] {
+        for (const Qt::Key key : {Qt::Key_End, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_PageDown})
+            QTest::keyClick(QApplication::focusWidget(), key);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"a picture load", [&] {
+             form->LoadGameFromPictureInBackground(WritePicture("Lake.png", GradientPicture(640, 480)));
+             WaitForLoads(*form);
+         }},
+        {"Randomize", [&] { form->RandomizeMenu->trigger(); }},
+        {"a game load", [&] {
+             const std::string game = folder.filePath("Lake.mvg").toStdString();
+             form->SaveGameTo(game);
+             form->LoadGameFromInBackground(game, "test", "Failed to load game.");
+             WaitForLoads(*form);
+         }},
+    };
+    for (const auto& step : steps) {
+        columns->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), columns);
+        step.act();
+        EXPECT_EQ(QApplication::focusWidget(), form->PuzzlePictureGroupBox) << step.name;
+        pressBoardKeys();
+        EXPECT_EQ(columns->currentText(), chosen) << step.name;
+    }
+    ASSERT_TRUE(dialogs.errors.empty());
+    // From the board, Tab runs through the panel's controls in their order, and comes round.
+    const QWidget* order[] = {columns, form->RowsCountComboBox, form->AllowFlipCheckBox, form->LightGridCheckBox,
+                              columns};
+    for (const QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
 }
 
 TEST_F(KeyboardPlay, pictures_and_texts_have_accessible_names_after_every_load)

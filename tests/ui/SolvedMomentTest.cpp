@@ -139,8 +139,17 @@ TEST_F(SolvedMoment, undoing_the_last_move_hides_the_banner_and_keeps_the_time)
     EXPECT_EQ(form->Game.UndoCount(), 1);
 }
 
-TEST(SolvedBannerText, the_result_reads_as_a_sentence_of_figures)
+TEST(SolvedBannerText, the_result_reads_as_a_sentence_of_figures_in_the_singular_too)
 {
-    EXPECT_EQ(ResultText({205000, 42, 3, 1}), QString("Time 3:25 \u00b7 42 moves \u00b7 3 wrong moves \u00b7 1 undos"));
+    const struct {
+        TGameResult result;
+        const char* expected;
+    } cases[] = {
+        {{205000, 42, 3, 2}, "Time 3:25 \u00b7 42 moves \u00b7 3 wrong moves \u00b7 2 undos"},
+        {{61000, 1, 1, 1}, "Time 1:01 \u00b7 1 move \u00b7 1 wrong move \u00b7 1 undo"},
+        {{0, 0, 0, 0}, "Time 0:00 \u00b7 0 moves \u00b7 0 wrong moves \u00b7 0 undos"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(ResultText(test.result), QString(test.expected));
 }
 }  // namespace

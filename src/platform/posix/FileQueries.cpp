@@ -1,6 +1,7 @@
 #include "platform/FileQueries.h"
 
 #include <cstdio>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,4 +34,19 @@ bool RemovePath(const std::string& path)
 bool MakeDirectory(const std::string& path)
 {
     return mkdir(path.c_str(), 0777) == 0;
+}
+
+std::vector<std::string> ListFolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* listing = folder.empty() ? nullptr : opendir(folder.c_str());
+    if (!listing)
+        return names;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(listing);
+    return names;
 }

@@ -69,3 +69,25 @@ bool MakeDirectory(const std::string& path)
     std::wstring wide;
     return SystemPath(path, wide) && CreateDirectoryW(wide.c_str(), nullptr);
 }
+
+std::vector<std::string> ListFolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::wstring wide;
+    if (!SystemPath(folder, wide))
+        return names;
+    if (wide.back() != L'\\' && wide.back() != L'/')
+        wide += L'\\';
+    wide += L'*';
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(Utf8(name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}

@@ -7,12 +7,15 @@
 #include "core/install/ProgramSettings.h"
 #include "core/path/MatchesSpec.h"
 #include "core/path/PathText.h"
+#include "platform/FileQueries.h"
 #include "platform/Program.h"
 #include "platform/Shell.h"
 #include "ui/app/OpenerFailures.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
+#include "ui/game/KeyboardPlay.h"
 #include "ui/game/ResumeKeeper.h"
+#include "ui/game/WindowPlaces.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/results/BestResultsKeeper.h"
 
@@ -101,6 +104,11 @@ void TMosavelForm::LoadPictureMenuClick()
     ReportAtTop("TMosavelForm::LoadPictureMenuClick", "Failed to load file.", [&] {
         GetPictureExtensions();  // sets the dialog's filter at its first use
         LoadPictureDialog->FileName = PictureTitle;
+        // Until a first picture is loaded the title names only the player's pictures folder,
+        // as a new window sets it: the samples that come with the game are offered then.
+        const std::string samples = GetSamplePicturesDirectory();
+        if (PictureTitle == NoPictureTitle() && GetFileKind(samples) == TFileKind::Directory)
+            LoadPictureDialog->FileName = samples + GetPathName(PictureTitle);
         if (LoadPictureDialog->Execute())
             LoadGameFromPictureInBackground(LoadPictureDialog->FileName);
     });
@@ -166,6 +174,7 @@ void TMosavelForm::RandomizeMenuClick()
         return;  // no picture and no game loaded
     // The check box is read now: the shuffle's choice is the game's, whatever it shows later.
     Game.Randomize(AllowFlipCheckBox->isChecked(), ProgramRandom());
+    KeyboardPlay->FocusBoard();
 }
 
 void TMosavelForm::GameWallpapersMenuClick()
@@ -213,6 +222,8 @@ void TMosavelForm::BestResultsMenuClick()
 void TMosavelForm::FormCloseQuery()
 {
     QuerySaveGame();
+    if (OptionsList && OptionsList->IniFile)
+        WriteWindowPlaces(*OptionsList, *BestResults);
     SaveOptions();
     Resume->WriteNow();  // whatever the answer, the game can be resumed
 }

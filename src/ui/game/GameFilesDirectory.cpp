@@ -42,6 +42,11 @@ std::string GetGameSharedDirectory()
     return DecidedFolders().Shared;
 }
 
+std::string GetSamplePicturesDirectory()
+{
+    return GetGameSharedDirectory() + "Pictures" + NativePathStyle.Delimiter;
+}
+
 void SetGameFilesDirectory(std::string directory)
 {
     ChosenDirectory() = std::move(directory);

@@ -15,6 +15,10 @@ std::string GetGameConfigDirectory();
 std::string GetGameResultsDirectory();
 // The files the game only reads (the help file). With a trailing delimiter.
 std::string GetGameSharedDirectory();
+// The sample pictures that come with the game, in every kind of copy: the folder Pictures of
+// the shared files (beside the program of a copy of its own and of `make run`, the installed
+// share/mosavel/Pictures of an installed copy or the package). With a trailing delimiter.
+std::string GetSamplePicturesDirectory();
 // Points the files, the options file and the best results at directory; an empty text
 // returns to the folders decided for the running program.
 void SetGameFilesDirectory(std::string directory);

@@ -33,7 +33,12 @@ std::string PieceHintText(int32_t pieceColumn, int32_t pieceRow, bool flipHoriz,
            "; Flip horiz " + (flipHoriz ? "YES" : "NO") + "; Flip vert " + (flipVert ? "YES" : "NO");
 }
 
+std::string CountedText(int64_t count, const char* singular, const char* plural)
+{
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
 std::string UndoCountText(int32_t undos)
 {
-    return "You have undone " + std::to_string(undos) + " changes.";
+    return "You have undone " + CountedText(undos, "change", "changes") + ".";
 }

@@ -27,7 +27,12 @@ std::string PositionText(int32_t column, int32_t row);
 // "Column 2; Row 7; Flip horiz YES; Flip vert NO" for piece (1, 6) mirrored left to right.
 std::string PieceHintText(int32_t pieceColumn, int32_t pieceRow, bool flipHoriz, bool flipVert);
 
-// Beyond the counters of the design: the game's own count of undos, "You have undone 2 changes.".
+// The game's own texts, beyond the design's counters, count in English: "1 undo", "2 undos".
+// The design's texts keep their one form ("You have made 1 moves.").
+std::string CountedText(int64_t count, const char* singular, const char* plural);
+// The game's own count of undos: "You have undone 1 change.", "You have undone 2 changes.".
 std::string UndoCountText(int32_t undos);
 inline constexpr const char* UndoCaption = "Undo";
+// The picture dialog's place of the pictures that come with the game.
+inline constexpr const char* SamplePicturesPlace = "Sample pictures";
 inline constexpr const char* RedoCaption = "Redo";

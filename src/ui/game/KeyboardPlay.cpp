@@ -10,11 +10,19 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 // No frame of the board is magenta or wider than one pixel: the cursor is three pixels of
 // magenta between a white and a black line, which shows over any picture and either grid.
 const QColor CursorColor(255, 0, 255);
 constexpr int CursorWidth = 3;
+// The carried piece's mark lies inside the cursor's lines, so that both show when the cursor
+// is on the carried piece (as it is right after Enter): a band of cyan, a colour of neither
+// the cursor nor any frame (yellow, red, silver, black), between two black lines.
+const QColor CarriedColor(0, 255, 255);
+constexpr int CarriedInset = CursorWidth + 1;  // the cursor's band and its white line
+constexpr int CarriedWidth = 3;
 
 constexpr const char* KeyboardPlayProperty = "MosavelKeyboardPlay";
 
@@ -56,13 +64,6 @@ protected:
         if (!Form.PuzzlePictureImage || Form.PieceWidth <= 0 || Form.PieceHeight <= 0)
             return;
         QPainter painter(this);
-        if (Play.CarryingPiece) {
-            // The carried piece keeps a dashed mark until it is dropped.
-            QPen dashed(CursorColor, 2, Qt::DashLine);
-            painter.setPen(dashed);
-            const TPieceMap& board = Form.Game.Board();
-            painter.drawRect(CellRect(board.DragColumn, board.DragRow).adjusted(2, 2, -3, -3));
-        }
         const QRect cell = CellRect(Play.CursorColumn, Play.CursorRow);
         painter.setPen(QPen(Qt::black, 1));
         painter.drawRect(cell.adjusted(-1, -1, 0, 0));
@@ -72,6 +73,22 @@ protected:
         painter.fillRect(QRect(cell.right() - CursorWidth + 1, cell.top(), CursorWidth, cell.height()), CursorColor);
         painter.setPen(QPen(Qt::white, 1));
         painter.drawRect(cell.adjusted(CursorWidth, CursorWidth, -CursorWidth - 1, -CursorWidth - 1));
+        if (Play.CarryingPiece) {
+            // Kept on the piece until it is dropped or put back; narrower in a small cell.
+            const TPieceMap& board = Form.Game.Board();
+            const QRect carried = CellRect(board.DragColumn, board.DragRow);
+            const int room = std::min(carried.width(), carried.height()) / 2 - CarriedInset - 2;
+            const int width = std::clamp(room, 1, CarriedWidth);
+            const QRect outer = carried.adjusted(CarriedInset, CarriedInset, -CarriedInset, -CarriedInset);
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(outer.adjusted(0, 0, -1, -1));
+            const QRect band = outer.adjusted(1, 1, -1, -1);
+            painter.fillRect(QRect(band.left(), band.top(), band.width(), width), CarriedColor);
+            painter.fillRect(QRect(band.left(), band.bottom() - width + 1, band.width(), width), CarriedColor);
+            painter.fillRect(QRect(band.left(), band.top(), width, band.height()), CarriedColor);
+            painter.fillRect(QRect(band.right() - width + 1, band.top(), width, band.height()), CarriedColor);
+            painter.drawRect(band.adjusted(width, width, -width - 1, -width - 1));
+        }
     }
 
 private:
@@ -117,6 +134,7 @@ TKeyboardPlay::TKeyboardPlay(TMosavelForm& form)
         Form.addAction(action);
     }
 
+    Form.PuzzlePictureGroupBox->setFocusPolicy(Qt::ClickFocus);
     Form.PuzzlePictureGroupBox->setAccessibleName("Board");
     Form.PuzzlePictureGroupBox->setAccessibleDescription(
         "The puzzle. Arrow keys move the cell cursor, Enter picks up and drops a piece, H and V mirror it, "
@@ -162,8 +180,17 @@ void TKeyboardPlay::StopCarrying()
     CellCursor->update();
 }
 
+void TKeyboardPlay::FocusBoard()
+{
+    // Only within the game window: a dialog or the help window keeps its own.
+    if (QWidget* focus = QApplication::focusWidget(); !focus || focus->window() == &Form)
+        Form.PuzzlePictureGroupBox->setFocus(Qt::OtherFocusReason);
+}
+
 void TKeyboardPlay::GameChanged(const TGame& game, const TGameChange& change)
 {
+    if (change.Has(TGameChange::Game) && game.HasPicture())
+        FocusBoard();
     // Nothing is carried across another game, and a solved board takes no more moves.
     if (change.Has(TGameChange::Game) || (change.Has(TGameChange::Phase) && game.Phase() == TGamePhase::Solved)) {
         StopCarrying();

@@ -22,6 +22,10 @@ public:
 
     // A key of keyboard play (Qt::Key_Left, Qt::Key_Return, Qt::Key_H, ...).
     void Key(int key);
+    // The keyboard focus to the board, where play goes on (after a load and a shuffle): a count
+    // box keeping it would take Home, End and the page keys for the next picture's board. The
+    // board takes the focus by a click or this call only, so that Tab keeps the panel's order.
+    void FocusBoard();
 
     int32_t CursorColumn = 0;
     int32_t CursorRow = 0;

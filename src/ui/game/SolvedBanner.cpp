@@ -1,6 +1,7 @@
 #include "ui/game/SolvedBanner.h"
 
 #include "core/results/PlayClock.h"
+#include "ui/game/GameTexts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -12,11 +13,11 @@
 
 QString ResultText(const TGameResult& result)
 {
-    return QString("Time %1 \u00b7 %2 moves \u00b7 %3 wrong moves \u00b7 %4 undos")
-        .arg(QString::fromStdString(PlayTimeText(result.Milliseconds)))
-        .arg(result.Moves)
-        .arg(result.WrongMoves)
-        .arg(result.Undos);
+    return QString("Time %1 \u00b7 %2 \u00b7 %3 \u00b7 %4")
+        .arg(QString::fromStdString(PlayTimeText(result.Milliseconds)),
+             QString::fromStdString(CountedText(result.Moves, "move", "moves")),
+             QString::fromStdString(CountedText(result.WrongMoves, "wrong move", "wrong moves")),
+             QString::fromStdString(CountedText(result.Undos, "undo", "undos")));
 }
 
 TSolvedBanner::TSolvedBanner(QWidget* parent) : QFrame(parent), Home(parent)

@@ -15,6 +15,7 @@
 #include "ui/game/PointerPlay.h"
 #include "ui/game/ResumeKeeper.h"
 #include "ui/game/SolvedMoment.h"
+#include "ui/game/WindowPlaces.h"
 #include "ui/picture/PictureExtensions.h"
 #include "ui/results/BestResultsKeeper.h"
 
@@ -33,6 +34,11 @@ TMosavelForm* MosavelForm = nullptr;
 std::string GetGamesFolder()
 {
     return GetGameFilesDirectory() + GamesFolderName + NativePathStyle.Delimiter;
+}
+
+std::string NoPictureTitle()
+{
+    return IncludeBackslash(GetPicturesPath()) + "*";
 }
 
 bool IsGameFile(const std::string& extension)
@@ -106,7 +112,7 @@ TMosavelForm::TMosavelForm(QWidget* owner, TGame::TClockSource now)
     ColumnsCountComboBox->setCurrentText(QString::number(DefaultGridCount));
     RowsCountComboBox->setCurrentText(QString::number(DefaultGridCount));
 
-    PictureTitle = IncludeBackslash(GetPicturesPath()) + "*";
+    PictureTitle = NoPictureTitle();
 
     LoadGameDialog->Filter = std::string("Mosavel game (") + GameFilePattern + ")|" + GameFilePattern;
     LoadGameDialog->FileName = GetGamesFolder() + GameFilePattern;
@@ -202,8 +208,9 @@ void TMosavelForm::CreateControls()
 
     LoadPictureDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadPictureDialog");
     // The player's pictures and the sample pictures that come with the game, with previews.
-    LoadPictureDialog->Places = {QDir::homePath(), QString::fromStdString(GetPicturesPath()),
-                                 QString::fromStdString(GetProgramDirectory() + "Pictures")};
+    LoadPictureDialog->Places = {{QDir::homePath(), {}},
+                                 {QString::fromStdString(GetPicturesPath()), {}},
+                                 {QString::fromStdString(GetSamplePicturesDirectory()), SamplePicturesPlace}};
     LoadPictureDialog->PreviewPictures = true;
     LoadGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptOpen, "LoadGameDialog");
     SaveGameDialog = std::make_unique<TFileDialog>(this, QFileDialog::AcceptSave, "SaveGameDialog");
@@ -293,6 +300,8 @@ void TMosavelForm::BeforeRun()
         QDir().mkdir(QString::fromStdString(GetGamesFolder()));
         Resume->Enabled = true;  // unless the options turn it off
         LoadOptions();
+        if (OptionsList && OptionsList->IniFile)
+            ReadWindowPlaces(*OptionsList, *BestResults);
         ArrangeControls();
         // The game in progress when the program last stopped, however it stopped.
         Resume->ResumeGame();

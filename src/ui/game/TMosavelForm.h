@@ -57,6 +57,8 @@ struct TShownPictures : TKeptPictures {
 
 // The games folder in the game's files folder, with a trailing delimiter.
 std::string GetGamesFolder();
+// The picture title of a window that has shown no picture yet: the player's pictures folder.
+std::string NoPictureTitle();
 // True for the game files' extension ".mvg", in any letter case.
 bool IsGameFile(const std::string& extension);
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 #include <QDir>
@@ -16,6 +17,8 @@
 namespace {
 QString HelpFilePath;
 QPointer<THelpWindow> TheHelpWindow;
+QRect KeptPlace;  // the player's place and size of the help window
+constexpr QSize DesignedSize(520, 480);
 
 // The help window has no owner, so that it outlives any one window; it goes before the
 // application object does.
@@ -29,7 +32,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("HelpWindow");
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(520, 480);
+    resize(DesignedSize);
     TopicBrowser = new QTextBrowser(this);
     TopicBrowser->setObjectName("TopicBrowser");
     TopicBrowser->setOpenLinks(false);
@@ -37,6 +40,33 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TopicBrowser);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+void THelpWindow::KeepPlace()
+{
+    if (isVisible() && !isMinimized() && !isMaximized() && !isFullScreen())
+        KeptPlace = QRect(pos(), size());
+}
+
+void THelpWindow::hideEvent(QHideEvent* event)
+{
+    KeepPlace();
+    QWidget::hideEvent(event);
+}
+
+void THelpWindow::moveEvent(QMoveEvent* event)
+{
+    KeepPlace();
+    QWidget::moveEvent(event);
+}
+
+void THelpWindow::resizeEvent(QResizeEvent* event)
+{
+    KeepPlace();
+    QWidget::resizeEvent(event);
 }
 
 void THelpWindow::ShowTopic(int topic)
@@ -69,16 +99,56 @@ QString ApplicationHelpFile()
     return HelpFilePath;
 }
 
-QRect PlaceOverOwner(const QRect& ownerFrame, QSize size, const QRect& workArea)
+QRect PlaceBesideOwner(const QRect& ownerFrame, QSize size, const QRect& workArea)
 {
     QRect placed(QPoint(0, 0), size);
-    placed.moveCenter(ownerFrame.center());
-    if (workArea.isValid()) {
-        placed.moveLeft(std::clamp(placed.left(), workArea.left(), std::max(workArea.left(), workArea.right() - size.width() + 1)));
-        placed.moveTop(std::clamp(placed.top(), workArea.top(), std::max(workArea.top(), workArea.bottom() - size.height() + 1)));
+    if (!workArea.isValid()) {
+        placed.moveTopLeft(QPoint(ownerFrame.right() + 1, ownerFrame.top()));
+        return placed;
     }
+    placed.setSize(size.boundedTo(workArea.size()));
+    const int rightRoom = workArea.right() - ownerFrame.right();
+    const int leftRoom = ownerFrame.left() - workArea.left();
+    if (rightRoom >= placed.width())
+        placed.moveLeft(ownerFrame.right() + 1);
+    else if (leftRoom >= placed.width())
+        placed.moveRight(ownerFrame.left() - 1);
+    else if (rightRoom >= leftRoom)
+        placed.moveRight(workArea.right());
+    else
+        placed.moveLeft(workArea.left());
+    placed.moveTop(std::clamp(ownerFrame.top(), workArea.top(), workArea.bottom() - placed.height() + 1));
     return placed;
 }
+
+QSize HelpWindowSizeFor(const QRect& ownerFrame, const QRect& workArea)
+{
+    const int tallest = workArea.isValid() ? workArea.height() : ownerFrame.height();
+    return {DesignedSize.width(), std::max(DesignedSize.height(), std::min(ownerFrame.height(), tallest))};
+}
+
+QRect HelpWindowPlace()
+{
+    return KeptPlace;
+}
+
+void SetHelpWindowPlace(const QRect& place)
+{
+    KeptPlace = place;
+}
+
+namespace {
+// The kept place moved and shrunk into the work area, as a screen may have changed since.
+QRect InsideWorkArea(QRect place, const QRect& workArea)
+{
+    if (!workArea.isValid())
+        return place;
+    place.setSize(place.size().boundedTo(workArea.size()));
+    place.moveLeft(std::clamp(place.left(), workArea.left(), workArea.right() - place.width() + 1));
+    place.moveTop(std::clamp(place.top(), workArea.top(), workArea.bottom() - place.height() + 1));
+    return place;
+}
+}  // namespace
 
 void ShowHelpTopic(int topic, QWidget* owner)
 {
@@ -93,13 +163,24 @@ void ShowHelpTopic(int topic, QWidget* owner)
         }
     }
     TheHelpWindow->ShowTopic(topic);
-    if (owner && owner->window() != TheHelpWindow && !TheHelpWindow->isVisible()) {
-        const QWidget* top = owner->window();
-        const QScreen* screen = top->screen();
-        TheHelpWindow->move(
-            PlaceOverOwner(top->frameGeometry(), TheHelpWindow->frameGeometry().size(),
-                           screen ? screen->availableGeometry() : QRect())
-                .topLeft());
+    if (!TheHelpWindow->isVisible()) {
+        const QWidget* top = owner && owner->window() != TheHelpWindow ? owner->window() : nullptr;
+        const QScreen* screen = top ? top->screen() : TheHelpWindow->screen();
+        const QRect workArea = screen ? screen->availableGeometry() : QRect();
+        const QRect kept = KeptPlace;
+        if (kept.isValid()) {
+            const QRect place = InsideWorkArea(kept, workArea);
+            TheHelpWindow->resize(place.size());
+            TheHelpWindow->move(place.topLeft());
+        } else if (top) {
+            const QRect frame = top->frameGeometry();
+            const QSize size = HelpWindowSizeFor(frame, workArea);
+            // The frame the window manager adds is known once the window has shown.
+            const QSize frameExtra = TheHelpWindow->frameGeometry().size() - TheHelpWindow->size();
+            const QRect place = PlaceBesideOwner(frame, size + frameExtra, workArea);
+            TheHelpWindow->resize(place.size() - frameExtra);
+            TheHelpWindow->move(place.topLeft());
+        }
     }
     TheHelpWindow->show();
     TheHelpWindow->raise();

@@ -22,8 +22,14 @@ public:
 
     QTextBrowser* TopicBrowser = nullptr;
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void TopicBrowserAnchorClicked(const QUrl& link);
+    void KeepPlace();
 
     int CurrentTopic = 0;
     bool CurrentTopicFound = false;
@@ -34,12 +40,23 @@ void SetApplicationHelpFile(const QString& path);
 QString ApplicationHelpFile();
 
 // Shows the topic of the application's help file in the help window, opening it when needed.
-// A help window that was not on show opens centred over its owner: the window given, else the
-// active window (on the owner's screen, kept inside its work area).
+// A help window that was not on show opens where the player left it last, else beside its
+// owner: the window given, else the active window (on the owner's screen, inside its work
+// area), so that the help and the game show side by side where there is room. Escape closes it.
 void ShowHelpTopic(int topic, QWidget* owner = nullptr);
 
-// Where a window of that size opens over its owner's frame, inside the work area.
-QRect PlaceOverOwner(const QRect& ownerFrame, QSize size, const QRect& workArea);
+// Where a window of that size opens beside its owner's frame, inside the work area: to the
+// right where there is room, else to the left, else against the work area's edge on the side
+// with more room (covering as little of the owner as it can); level with the owner's top.
+QRect PlaceBesideOwner(const QRect& ownerFrame, QSize size, const QRect& workArea);
+// The first size of the help window beside an owner of that frame: as tall as the owner
+// within the work area, never less than the designed 520 x 480.
+QSize HelpWindowSizeFor(const QRect& ownerFrame, const QRect& workArea);
+
+// The help window's place (its frame's top-left) and size as the player left them; invalid
+// until it was first shown. The game keeps it in its options between runs.
+QRect HelpWindowPlace();
+void SetHelpWindowPlace(const QRect& place);
 
 // The open help window, or nullptr.
 THelpWindow* OpenHelpWindow();

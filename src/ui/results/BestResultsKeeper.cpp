@@ -61,10 +61,24 @@ void TBestResultsKeeper::GameSolved(const TGame&, const TSolvedGame& solved)
 
 void TBestResultsKeeper::ShowWindow()
 {
-    if (!Window)
+    if (!Window) {
         Window = new TBestResultsWindow(&Form);
+        Window->SetPlayerSize(KeptWindowSize);
+    }
     Window->ShowResults(Results());
     Window->show();
     Window->raise();
     Window->activateWindow();
+}
+
+QSize TBestResultsKeeper::WindowSize() const
+{
+    return Window ? Window->PlayerSize() : KeptWindowSize;
+}
+
+void TBestResultsKeeper::SetWindowSize(QSize size)
+{
+    KeptWindowSize = size;
+    if (Window)
+        Window->SetPlayerSize(size);
 }

@@ -6,6 +6,8 @@
 #include "core/game/Game.h"
 #include "core/results/BestResults.h"
 
+#include <QSize>
+
 #include <memory>
 #include <optional>
 
@@ -23,6 +25,9 @@ public:
     // The "Best results" window, made at its first opening.
     void ShowWindow();
     TBestResultsWindow* Window = nullptr;
+    // The size the player gave the window (invalid: none), kept between runs.
+    QSize WindowSize() const;
+    void SetWindowSize(QSize size);
 
 private:
     void GameChanged(const TGame&, const TGameChange&) override {}
@@ -32,4 +37,5 @@ private:
     TMosavelForm& Form;
     std::unique_ptr<TBestResults> BestResults;
     bool LastNewBest = false;
+    QSize KeptWindowSize;  // until the window is made
 };

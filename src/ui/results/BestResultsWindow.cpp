@@ -8,8 +8,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr QSize ThumbnailSize(64, 48);
@@ -52,7 +57,6 @@ TBestResultsWindow::TBestResultsWindow(QWidget* owner) : QDialog(owner)
     setObjectName("BestResultsWindow");
     setWindowTitle("Best results");
     setModal(false);
-    resize(900, 420);
     Table = new QTableWidget(this);
     Table->setObjectName("BestResultsTable");
     Table->setColumnCount(10);
@@ -94,4 +98,66 @@ void TBestResultsWindow::ShowResults(const TBestResults& results)
     }
     Table->setSortingEnabled(true);
     Table->resizeColumnsToContents();
+    if (SizedByPlayer.isValid())
+        resize(SizedByPlayer);
+    else
+        FitToColumns();
+}
+
+void TBestResultsWindow::SetPlayerSize(QSize size)
+{
+    SizedByPlayer = size;
+    if (size.isValid())
+        resize(size);
+}
+
+void TBestResultsWindow::FitToColumns()
+{
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    // The window manager's frame, known once the window has shown; a title bar's worth before.
+    const QSize frameExtra = isVisible() ? frameGeometry().size() - size() : QSize(16, 40);
+    const QMargins margins = layout()->contentsMargins();
+    const int framing = 2 * Table->frameWidth();
+    const int scrollBar = Table->verticalScrollBar()->sizeHint().width();
+    const int widest = room.width() - frameExtra.width() - margins.left() - margins.right() - framing - scrollBar;
+    QHeaderView* columns = Table->horizontalHeader();
+    // Beyond the screen, the picture's name gives way (its full path is the tooltip) down to a
+    // readable width; past that the table scrolls.
+    if (columns->length() > widest) {
+        const int others = columns->length() - columns->sectionSize(0);
+        columns->resizeSection(0, std::max(widest - others, ThumbnailSize.width() + 80));
+    }
+    const int rows = Table->verticalHeader()->length();
+    const int tallest = room.height() - frameExtra.height() - margins.top() - margins.bottom() - framing;
+    const QSize wanted(std::min(columns->length(), widest) + framing + scrollBar + margins.left() + margins.right(),
+                       std::min(columns->sizeHint().height() + std::max(rows, 4 * Table->verticalHeader()->defaultSectionSize()),
+                                tallest) + framing + margins.top() + margins.bottom());
+    Fitted = wanted;
+    resize(wanted);
+    if (isVisible()) {
+        // Kept inside the work area.
+        const QRect frame = frameGeometry();
+        const QPoint inside(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width() + 1)),
+                            std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - frame.height() + 1)));
+        move(pos() + inside - frame.topLeft());
+    }
+}
+
+void TBestResultsWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Shown, the table has its style's fonts and margins, and the frame is known.
+    if (!SizedByPlayer.isValid()) {
+        Table->resizeColumnsToContents();
+        FitToColumns();
+    }
+}
+
+void TBestResultsWindow::resizeEvent(QResizeEvent* event)
+{
+    // A size the window did not give itself is the player's (the frame's edge, maximising).
+    if (isVisible() && event->size() != Fitted && !isMaximized() && !isFullScreen())
+        SizedByPlayer = event->size();
+    QDialog::resizeEvent(event);
 }
