@@ -155,13 +155,14 @@ TEST_F(GameWindow, preview_follows_the_selection_and_is_decoded_off_the_window_t
     QSize offered, atOnce, later;
     answerFileDialog = [&](QFileDialog* dialog) {
         // The offered name is selected once its folder is read: its preview shows with no click.
-        QTest::qWaitFor([&] { return !Previewed(dialog).isEmpty(); }, 5000);
+        // A preview that never comes is caught by the checks of `offered` below.
+        (void)QTest::qWaitFor([&] { return !Previewed(dialog).isEmpty(); }, 5000);
         offered = Previewed(dialog);
         // The list's cursor moves to another file: the call returns before its picture is
         // decoded, which the worker hands back.
         emit dialog->currentChanged(QString::fromStdString(tall));
         atOnce = Previewed(dialog);
-        QTest::qWaitFor([&] { return !Previewed(dialog).isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([&] { return !Previewed(dialog).isEmpty(); }, 5000);
         later = Previewed(dialog);
         dialog->reject();
     };
