@@ -180,7 +180,7 @@ TEST_F(GameWindow, a_reopened_game_dialog_selects_its_offered_name_so_that_typin
     QString selected, typed;
     answerFileDialog = [&](QFileDialog* dialog) {
         if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
-            QTest::qWaitFor([&] { return name->selectedText() == "Lake.mvg"; }, 5000);
+            (void)QTest::qWaitFor([&] { return name->selectedText() == "Lake.mvg"; }, 5000);  // checked below
             selected = name->selectedText();
             QTest::keyClicks(name, "River.mvg");
             typed = name->text();
