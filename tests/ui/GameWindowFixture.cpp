@@ -69,7 +69,7 @@ std::string GameWindow::WritePicture(const QString& name, const QImage& picture,
     const QString path = folder.filePath(name);
     QImageWriter writer(path, format);
     writer.write(picture);
-    return path.toStdString();
+    return QDir::toNativeSeparators(path).toStdString();  // as the system and the dialogs name it
 }
 
 std::string GameWindow::WriteFile(const QString& name, const QByteArray& bytes)
@@ -78,7 +78,7 @@ std::string GameWindow::WriteFile(const QString& name, const QByteArray& bytes)
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(bytes);
-    return path.toStdString();
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
 void GameWindow::LoadGradient(int width, int height)

@@ -23,9 +23,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace GameWindowTest;
 
@@ -193,6 +195,8 @@ TEST_F(GameWindow, a_reopened_game_dialog_selects_its_offered_name_so_that_typin
     EXPECT_EQ(typed, "River.mvg");
 }
 
+#ifndef _WIN32
+// Linux file names are bytes; Windows names are UTF-16 and cannot be invalid this way.
 // A file whose name is the bytes given, which need not be UTF-8.
 bool WriteFileNamed(const QByteArray& name, const QByteArray& bytes)
 {
@@ -282,4 +286,5 @@ TEST(FileOnDisk, a_shown_name_is_the_one_entry_that_shows_so)
     for (const auto& test : cases)
         EXPECT_EQ(TFileDialog::FileOnDisk(QFile::decodeName(test.onDisk)), test.expected.toStdString()) << test.name;
 }
+#endif
 }  // namespace

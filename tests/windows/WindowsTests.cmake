@@ -114,12 +114,16 @@ if(NOT MOSAVEL_PLATFORM_ONLY)
   # the shell would hand the address to the desktop's real browser.
   set(ui_linux_opener
       GameWindow.open_picture_hands_the_desktop_only_an_existing_picture:GameWindow.the_window_paints_and_takes_keys_while_the_opener_runs_and_hears_of_its_failure_later:GameWindow.a_failing_opener_of_game_wallpapers_is_reported_later_as_an_unhandled_error)
+  # - Qt's file dialog under Wine lists a folder only after the tests' waits ("Read access
+  #   denied for device Z:"): its preview and its selected name come too late to be seen.
+  set(ui_wine_dialog
+      GameWindow.preview_follows_the_selection_and_is_decoded_off_the_window_thread:GameWindow.a_reopened_game_dialog_selects_its_offered_name_so_that_typing_replaces_it)
   # - Pixel and place comparisons with the fonts and the style of Wine's desktop.
   set(ui_wine_fonts
       MosavelStyle.group_box_frame_lies_where_the_wrapped_styles_lies_in_its_shades:SolvedMoment.a_solved_board_fitted_anew_to_a_new_window_size_stays_whole_under_its_banner:UndoCountPlace.*)
   # The picture makers of the fuzz seeds, with the JPEG library that Qt for Windows carries.
   mosavel_windows_test(test_ui SHARED_RUNTIME RUN_FROM ${ui_test_folder}/test_ui.exe
-    EXCLUDE ${ui_linux_forms}:${ui_linux_opener}:${ui_wine_fonts}
+    EXCLUDE ${ui_linux_forms}:${ui_linux_opener}:${ui_wine_dialog}:${ui_wine_fonts}
     SOURCES ${UI_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/support/PictureMakers.cpp
     LIBRARIES ui Qt6::Test ${MOSAVEL_QT_WINDOWS_PREFIX}/lib/libQt6BundledLibjpeg.a)
   target_include_directories(test_ui PRIVATE ${CMAKE_SOURCE_DIR}/fuzz ${MOSAVEL_QT_WINDOWS_PREFIX}/include/QtJpeg)
@@ -135,8 +139,9 @@ if(NOT MOSAVEL_PLATFORM_ONLY)
             ${ui_test_folder}/test_ui.exe
     COMMAND ${CMAKE_COMMAND} -E copy ${MOSAVEL_QT_WINDOWS_PREFIX}/plugins/platforms/qoffscreen.dll ${ui_test_folder}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pictures ${ui_test_folder}/Pictures
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/Help.hlp ${ui_test_folder}/Help.hlp
     VERBATIM)
-  foreach(group linux_forms wine_fonts)
+  foreach(group linux_forms wine_dialog wine_fonts)
     mosavel_windows_failing_group(test_ui ${group} ${ui_test_folder}/test_ui.exe ${ui_${group}})
   endforeach()
   set_tests_properties(test_ui PROPERTIES TIMEOUT 900)

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -242,7 +243,7 @@ QStringList TMosavelForm::PictureFilesIn(const QMimeData* data) const
         return files;
     for (const QUrl& url : data->urls())
         if (url.isLocalFile() && MatchesSpec(url.toLocalFile().toStdString(), GetPictureExtensions()))
-            files << url.toLocalFile();
+            files << QDir::toNativeSeparators(url.toLocalFile());  // as the dialogs give names
     return files;
 }
 
