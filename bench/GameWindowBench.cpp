@@ -1,7 +1,9 @@
 // The game window at work on a full-HD screen, offscreen, with a 30 x 30 grid chosen:
 //   PictureLoad/Game/<picture>    LoadPicture from the file name to the board, its backup and
 //                                 the original picture drawn and the window painted
-//   PictureLoad/Decode/<picture>  the same file decoded by QImageReader at the board's size
+//   PictureLoad/Decode/<picture>  the same file's SHA-256 (the game keeps a picture's identity)
+//                                 and its decode by QImageReader at the board's size, the plain
+//                                 Qt way one after the other (support/BenchPictures.h)
 //   PictureLoad/Freeze/<picture>  the Load picture command's way, in the background: the
 //                                 longest the window's thread is kept from its events, from
 //                                 the start of the load to the painted board (the load on the
@@ -26,7 +28,8 @@
 //                                 pieces with its two counter QLabels given their new texts,
 //                                 painted: the plain Qt way of what a move shows
 //   Board/Resize                  the window resized with a 24 MP photograph on the board, to
-//                                 the re-fitted, painted board (at most one decode), against
+//                                 the re-fitted, painted board (at most one decode, in the
+//                                 background while the event loop turns), against
 //                                 the photograph decoded at the board's new size
 // The board rows (support/BoardRows.h) time the two in turn in one loop, each on its own
 // (counters OursSeconds and ReferenceSeconds), so that each step is set against one made in
@@ -185,9 +188,7 @@ void DecodeAtBoardSize(benchmark::State& state, TBenchPicture picture)
 {
     const QString file = BenchPicturePath(picture);
     for (auto _ : state) {
-        QImageReader reader(file);
-        reader.setScaledSize(BoardSizes.at(picture));
-        const QImage image = reader.read();
+        const QImage image = DecodeAndIdentify(file, BoardSizes.at(picture));
         if (image.isNull()) {
             state.SkipWithError("decode failed");
             break;
@@ -246,11 +247,16 @@ void Resize(benchmark::State& state)
             return 0.0;
         }
         game.RefitPicture();
+        // The decode runs in the background; the window's thread turns its event loop meanwhile.
+        while (game.LoadingPicture() && Clock::now() < deadline)
+            QCoreApplication::processEvents();
         // The re-fit shows the pictures in new controls: the paint to see is the new board's.
         TPaintCounter painted(game.BoardControl());
         PaintAsEventLoop();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (painted.Paints == 0)
+        if (game.LoadingPicture())
+            failure = "the re-fit did not end in time";
+        else if (painted.Paints == 0)
             failure = "the re-fitted board was not painted by the event loop";
         const int decodes = TPictureFile::DecodesRun() - decodesBefore;
         mostDecodes = std::max(mostDecodes, decodes);
