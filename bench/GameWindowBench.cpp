@@ -30,7 +30,7 @@
 //   Board/Resize                  the window resized with a 24 MP photograph on the board, to
 //                                 the re-fitted, painted board (at most one decode, in the
 //                                 background while the event loop turns), against
-//                                 the photograph decoded at the board's new size
+//                                 the picture loads' reference at the board's new size
 // The board rows (support/BoardRows.h) time the two in turn in one loop, each on its own
 // (counters OursSeconds and ReferenceSeconds), so that each step is set against one made in
 // the same state of the machine; the one that goes first changes every iteration.
@@ -215,7 +215,8 @@ void Drag(benchmark::State& state)
 // One resize of the window with the picture on the board, from the resize to the re-fitted
 // board painted by the event loop. The game re-fits once the size has stopped changing (RefitDelay); that wait
 // is not the game's work, so the step calls RefitPicture as soon as the resize has started the
-// wait, instead of waiting it out. The reference decodes the same picture at the board's new
+// wait, instead of waiting it out. The reference (every decode of the game takes the picture's
+// identity: DecodeAndIdentify) decodes the same picture at the board's new
 // size. Both are timed in turn, the one first changing every iteration; the sizes alternate
 // between the designed one and three quarters of it.
 void Resize(benchmark::State& state)
@@ -268,9 +269,7 @@ void Resize(benchmark::State& state)
     };
     const auto decodeAt = [&](const QSize& size) {
         const Clock::time_point start = Clock::now();
-        QImageReader reader(file);
-        reader.setScaledSize(size);
-        const QImage image = reader.read();
+        const QImage image = DecodeAndIdentify(file, size);
         if (image.isNull())
             failure = "decode failed";
         benchmark::DoNotOptimize(image.constBits());
