@@ -4,6 +4,7 @@
 //   ScaledBoard/Randomize  as Board/Randomize, against the reference board holding and painting
 //                          the picture at the same device pixels
 //   ScaledBoard/Move       as Board/Move, likewise
+//   ScaledDrag/Move        as Drag/Move, likewise
 // Each row fails when the reference would hold a picture of another device size than the
 // game's board, or paint at another ratio (support/BoardRows.h).
 #include "platform/FileReplacement.h"
@@ -28,6 +29,11 @@ void Move(benchmark::State& state)
 {
     MoveRow(state, *Window);
 }
+
+void Drag(benchmark::State& state)
+{
+    DragRow(state, *Window);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -39,6 +45,7 @@ int main(int argc, char** argv)
     Window.emplace();
     benchmark::RegisterBenchmark("ScaledBoard/Randomize", Randomize)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ScaledBoard/Move", Move)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ScaledDrag/Move", Drag)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Window.reset();

@@ -1,10 +1,12 @@
 // The picture load at scale 2: a 6000 x 4000 JPEG decoded for a 30 x 30 board at the screen's
-// device pixels (the board's logical size times two), against QImageReader decoding the same
-// file at that device size alone. The load may cost at most 1.3 times that decode.
+// device pixels (the board's logical size times two), against the picture-load rows' reference
+// (support/BenchPictures.h): the file's SHA-256, then QImageReader decoding it at that device
+// size. The load may cost at most 1.3 times that.
 //
 // The board is that of the full-HD work area at scale 1 (a box of 1166 x 975, pieces 38 x 32),
 // held at twice its pixels: a 4K screen at scale 2 shows the same window.
 #include "core/error/Err.h"
+#include "support/BenchPictures.h"
 #include "ui/picture/BoardPictures.h"
 
 #include <QApplication>
@@ -93,9 +95,7 @@ void LoadAtScaleTwo(benchmark::State& state)
 void DecodeAtDeviceBoardSize(benchmark::State& state)
 {
     for (auto _ : state) {
-        QImageReader reader(PhotoPath);
-        reader.setScaledSize(DeviceBoardSize);
-        const QImage image = reader.read();
+        const QImage image = DecodeAndIdentify(PhotoPath, DeviceBoardSize);
         if (image.isNull()) {
             state.SkipWithError("decode failed");
             break;

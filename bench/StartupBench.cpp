@@ -11,15 +11,26 @@
 //                                  hand-off's module is part of the game's cost.
 //   Startup/GameAgainstNetworkTextWindow  the same against the text window linking Qt Network
 //                                  too (context): what the game costs beside its modules
+//   Startup/ResumeAgainstTextWindow  the same with a shuffled 30 x 30 game of the 24 MP JPEG
+//                                  to resume: a copy of the game in a folder of its own, the
+//                                  resume file put back before every start; the window paints
+//                                  first and decodes the resumed game's picture after
+
 // The program fails before measuring when the references do not link those modules.
+#include "platform/FileReplacement.h"
 #include "support/BenchEnvironment.h"
+#include "support/BenchPictures.h"
 #include "support/ChildProcess.h"
+#include "support/GameWindow.h"
 #include "support/QtModules.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <functional>
 
 namespace {
 void StartUntilFirstPaint(benchmark::State& state, const std::string& program)
@@ -35,9 +46,10 @@ void StartUntilFirstPaint(benchmark::State& state, const std::string& program)
     }
 }
 
-void GameAgainst(benchmark::State& state, const std::string& referenceProgram)
+void GameAgainst(benchmark::State& state, const std::string& gameProgram, const std::string& referenceProgram,
+                 const std::function<void()>& beforeGame)
 {
-    const std::string game = BenchProgramFolder() + "Mosavel";
+    const std::string game = gameProgram;
     const std::string reference = BenchProgramFolder() + referenceProgram;
     double oursSeconds = 0, referenceSeconds = 0;
     bool gameFirst = true;
@@ -46,6 +58,7 @@ void GameAgainst(benchmark::State& state, const std::string& referenceProgram)
             const auto start = [](const std::string& path) {
                 return RunUntilLine(path, {}, FirstPaintEnvironment()).SecondsToLine;
             };
+            beforeGame();
             if (gameFirst) {
                 oursSeconds += start(game);
                 referenceSeconds += start(reference);
@@ -85,17 +98,58 @@ bool ReferencesLinkTheGamesModules()
     }
     return false;
 }
+// A copy of the game in a folder of its own (its files go beside it), with the resume file
+// of a shuffled 30 x 30 game of the 24 MP JPEG, made by the game window itself; the file is
+// kept aside, since a start may rewrite or remove it. Returns the copy's path.
+std::string PrepareResumeStart(int argc, char** argv, std::string& resumeFile, std::string& keptResume)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(BenchInputFolder()) / "resume-start";
+    fs::create_directories(folder);
+    const fs::path program = folder / "Mosavel";
+    fs::copy_file(BenchProgramFolder() + "Mosavel", program, fs::copy_options::overwrite_existing);
+    UseFullScreenPlatform();
+    QApplication application(argc, argv);
+    TBenchGameWindow window;
+    if (!window.LoadAsNewGame(nullptr, BenchPicturePath(TBenchPicture::Jpeg24)))
+        throw std::runtime_error("the photograph could not be loaded");
+    window.Randomize();
+    window.Settle();
+    window.WriteResume();
+    const fs::path written = window.ResumeFilePath();
+    resumeFile = (folder / written.filename()).string();
+    keptResume = resumeFile + ".kept";
+    fs::copy_file(written, keptResume, fs::copy_options::overwrite_existing);
+    return program.string();
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    InstallPlatformFileReplacement();
     benchmark::Initialize(&argc, argv);
     if (!ReferencesLinkTheGamesModules())
         return 1;
-    benchmark::RegisterBenchmark("Startup/GameAgainstTextWindow", GameAgainst, std::string("TextWindow"))
+    std::string resumeFile, keptResume, resumingGame;
+    try {
+        resumingGame = PrepareResumeStart(argc, argv, resumeFile, keptResume);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "the game to resume could not be made: %s\n", failure.what());
+        return 1;
+    }
+    const std::string game = BenchProgramFolder() + "Mosavel";
+    const auto nothing = [] {};
+    benchmark::RegisterBenchmark("Startup/GameAgainstTextWindow", GameAgainst, game, std::string("TextWindow"),
+                                 nothing)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Startup/GameAgainstNetworkTextWindow", GameAgainst,
-                                 std::string("NetworkTextWindow"))
+    benchmark::RegisterBenchmark("Startup/GameAgainstNetworkTextWindow", GameAgainst, game,
+                                 std::string("NetworkTextWindow"), nothing)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup/ResumeAgainstTextWindow", GameAgainst, resumingGame,
+                                 std::string("TextWindow"), std::function<void()>([=] {
+                                     std::filesystem::copy_file(keptResume, resumeFile,
+                                                                std::filesystem::copy_options::overwrite_existing);
+                                 }))
         ->Unit(benchmark::kMillisecond);
     for (const char* program : {"Mosavel", "EmptyWindow", "MenuWindow", "TextWindow"}) {
         const std::string name = std::string("Startup/") + (program == std::string("Mosavel") ? "Game" : program);

@@ -2,7 +2,9 @@
 
 #include "BenchEnvironment.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QImageReader>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -94,4 +96,15 @@ QString BenchPicturePath(TBenchPicture picture)
     if (!writer.write(DrawPhotoLike(kind.Width, kind.Height)) || !QFile::rename(partial, path))
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + writer.errorString().toStdString());
     return path;
+}
+
+QImage DecodeAndIdentify(const QString& file, const QSize& size)
+{
+    QFile bytes(file);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!bytes.open(QIODevice::ReadOnly) || !hash.addData(&bytes) || hash.result().isEmpty())
+        return {};
+    QImageReader reader(file);
+    reader.setScaledSize(size);
+    return reader.read();
 }

@@ -14,3 +14,11 @@ QString BenchPicturePath(TBenchPicture picture);
 
 // A short name for benchmark names: "Jpeg24MP", "Jpeg96MP", "Png24MP", "Webp24MP", "Board6x5".
 const char* BenchPictureName(TBenchPicture picture);
+
+// The picture-load rows' reference: what any program does to show the picture at `size` and
+// know which picture it is (the game keeps a picture's identity with its game), the plain Qt
+// way and one after the other: the SHA-256 of the file's bytes with QCryptographicHash, then
+// QImageReader decoding it at that size. A null image when either fails.
+class QSize;
+class QImage;
+QImage DecodeAndIdentify(const QString& file, const QSize& size);

@@ -4,9 +4,15 @@
 #include "GameWindow.h"
 #include "ReferenceBoard.h"
 
+#include <QTest>
+#include <QWindow>
+
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -141,4 +147,72 @@ void MoveRow(benchmark::State& state, TBenchGameWindow& window)
             reference.ShowCounts(referenceMoves, referenceMoves);
         },
         referencePainted, [&] { std::swap(from, to); });
+}
+
+namespace {
+// A piece out of place well inside the board, so that the circle of the drag stays on it.
+QPoint InnerCellOutOfPlace(const TBenchGameWindow& window)
+{
+    for (int row = window.Rows() / 4; row < window.Rows() * 3 / 4; ++row)
+        for (int column = window.Columns() / 4; column < window.Columns() * 3 / 4; ++column) {
+            const TMapCell content = window.Cell(column, row);
+            if (content.PieceColumn != column || content.PieceRow != row)
+                return {column, row};
+        }
+    return {-1, -1};
+}
+
+}  // namespace
+
+void DragRow(benchmark::State& state, TBenchGameWindow& window)
+{
+    if (!PrepareShuffledBoard(state, window))
+        return;
+    const QPoint cell = InnerCellOutOfPlace(window);
+    if (cell.x() < 0) {
+        state.SkipWithError("no piece out of place to drag");
+        return;
+    }
+    const QSize piece = window.PieceSize();
+    const QPoint pressed = window.BoardPosition() + QPoint(cell.x() * piece.width() + piece.width() / 2,
+                                                           cell.y() * piece.height() + piece.height() / 2);
+    // Round a circle whose rightmost point is the pressed one, about 14 pixels a move.
+    const double radius = 3.0 * piece.width();
+    std::vector<QPoint> points;
+    for (int i = 0; i <= DragMoves; ++i) {
+        const double angle = 2 * M_PI * i / DragMoves;
+        points.push_back(pressed + QPoint(int(std::lround(radius * (std::cos(angle) - 1))),
+                                          int(std::lround(radius * std::sin(angle)))));
+    }
+    TReferenceBoard reference(window);
+    if (!SameDevicePixels(state, window, reference))
+        return;
+    TPaintCounter painted(window.BoardControl());
+    TPaintCounter referencePainted(reference.BoardControl());
+    bool dragged = true;
+    const auto watchedDrag = [&](QWindow* target, const std::function<bool()>& dragging) {
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, points.front());
+        PaintAsEventLoop();
+        dragged = dragged && dragging();
+        for (size_t i = 1; i < points.size(); ++i) {
+            QTest::mouseMove(target, points[i]);
+            PaintAsEventLoop();
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, points.back());
+        PaintAsEventLoop();
+        dragged = dragged && !dragging();
+    };
+    const size_t historyBefore = window.HistoryLength();
+    Paired(
+        state, [&] { watchedDrag(window.WindowHandle(), [&] { return window.Dragging(); }); }, painted,
+        [&] { watchedDrag(reference.WindowHandle(), [&] { return reference.Dragging(); }); }, referencePainted);
+    if (!dragged)
+        FailAfterLoop(state, "a press began no drag, or a release did not end it");
+    else if (window.HistoryLength() != historyBefore)
+        FailAfterLoop(state, "a drag released on its own cell changed the game");
+    state.counters["MovesPerDrag"] = DragMoves;
+    state.counters["PaintedPixelsPerMove"] =
+        benchmark::Counter(painted.DevicePixels / DragMoves, benchmark::Counter::kAvgIterations);
+    state.counters["ReferencePaintedPixelsPerMove"] =
+        benchmark::Counter(referencePainted.DevicePixels / DragMoves, benchmark::Counter::kAvgIterations);
 }

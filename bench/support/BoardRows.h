@@ -38,3 +38,13 @@ void RandomizeRow(benchmark::State& state, TBenchGameWindow& window);
 // the reference copying the same two pieces and giving its two counter labels their new
 // texts: the plain Qt way of what a move shows.
 void MoveRow(benchmark::State& state, TBenchGameWindow& window);
+
+// One drag of a piece with the pointer's own events, as the platform hands them to the
+// window (QTest's pointer on the window): a press on a piece out of place, DragMoves moves
+// round a circle of three pieces' radius back to the pressed cell, each painted by the event
+// loop before the next, and the release there (the drag cell takes no drop: nothing
+// changes). The reference makes the same drag on the reference board, whose piece's picture
+// follows the pointer the plain Qt way. The counters are per drag; MovesPerDrag tells how
+// many moves it had, PaintedPixelsPerMove what a move repainted of the board.
+constexpr int DragMoves = 50;
+void DragRow(benchmark::State& state, TBenchGameWindow& window);

@@ -6,7 +6,9 @@
 #include "core/error/UserDialogs.h"
 #include "core/game/GameHistory.h"
 #include "ui/controls/BitmapImage.h"
+#include "ui/app/OpenFile.h"
 #include "ui/game/GameFilesDirectory.h"
+#include "ui/game/PointerPlay.h"
 #include "ui/game/ResumeKeeper.h"
 #include "ui/game/TMosavelForm.h"
 
@@ -14,6 +16,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -110,6 +114,58 @@ bool TBenchGameWindow::LoadingPicture() const
 bool TBenchGameWindow::ShowsPicture() const
 {
     return Window->PuzzlePictureImage && !Window->PuzzlePictureImage->isHidden();
+}
+
+void TBenchGameWindow::ReloadCurrentPicture()
+{
+    Window->Game.MarkSaved();
+    Window->ReloadCurrentPictureMenuClick();
+}
+
+void TBenchGameWindow::OpenHandedFile(const std::string& file)
+{
+    Window->Game.MarkSaved();
+    OpenFileInGame(*Window, file);
+}
+
+void TBenchGameWindow::DropFile(const QString& file)
+{
+    Window->Game.MarkSaved();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    // What the board's drop handler does with the drop's data.
+    Window->DropFilesOnWindow(Window->PictureFilesIn(&data));
+}
+
+void TBenchGameWindow::LoadGameInBackground(const std::string& file)
+{
+    Window->Game.MarkSaved();
+    Window->LoadGameFromInBackground(file, "TMosavelForm::LoadGameMenuClick", "Failed to load game.");
+}
+
+void TBenchGameWindow::ResumeGame()
+{
+    Window->Resume->ResumeGame();
+}
+
+void TBenchGameWindow::Undo()
+{
+    Window->UndoMenuClick();
+}
+
+void TBenchGameWindow::MarkSaved()
+{
+    Window->Game.MarkSaved();
+}
+
+QWindow* TBenchGameWindow::WindowHandle() const
+{
+    return Window->windowHandle();
+}
+
+bool TBenchGameWindow::Dragging() const
+{
+    return Window->PointerPlay->Dragging();
 }
 
 void TBenchGameWindow::Randomize()
@@ -232,6 +288,11 @@ void TBenchGameWindow::WaitForResumeWrites()
 void TBenchGameWindow::WriteResume()
 {
     Window->Resume->WriteNow();
+}
+
+std::string TBenchGameWindow::ResumeFilePath() const
+{
+    return TResumeKeeper::FilePath();
 }
 
 bool TBenchGameWindow::SaveGameTo(const std::string& file)

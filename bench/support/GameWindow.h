@@ -26,6 +26,7 @@ namespace benchmark {
 class State;
 }
 class QWidget;
+class QWindow;
 class TMosavelForm;
 
 // Where the window shows the moves and wrong moves counters, for a reference that shows its
@@ -59,6 +60,20 @@ public:
     // The picture's board shown, and not hidden by a failed load.
     bool ShowsPicture() const;
 
+    // The other ways a picture arrives, each decoding in the background as the player's
+    // command does (LoadingPicture is true until the game is shown): Reload current picture
+    // (Ctrl+F5), a file handed over by a second start, a picture file dropped on the board (its
+    // address as the drop's data), a saved game loaded (the Load game command's
+    // way), the resume file read as at start, and the undo of a picture change.
+    void ReloadCurrentPicture();
+    void OpenHandedFile(const std::string& file);
+    void DropFile(const QString& file);
+    void LoadGameInBackground(const std::string& file);
+    void ResumeGame();
+    void Undo();
+    // No save question before the next load.
+    void MarkSaved();
+
     // The Randomize command.
     void Randomize();
     // A piece dragged from one cell and dropped on another of the board, as the board's drop
@@ -67,6 +82,11 @@ public:
     // Two cells whose pieces belong to neither of them, so that swapping them and back keeps
     // both out of place and every such move a wrong one; (-1, -1) twice when there are none.
     std::pair<QPoint, QPoint> CellsToSwap() const;
+
+    // The window's own platform window, which takes the pointer's events; whether a drag of
+    // a piece runs.
+    QWindow* WindowHandle() const;
+    bool Dragging() const;
 
     // The board as shown: its grid, its control (replaced by every load and re-fit), the
     // picture the control holds in device pixels and its scale, the control's place in the
@@ -98,6 +118,8 @@ public:
     void WriteResumeInBackground();
     void WaitForResumeWrites();
     void WriteResume();
+    // Where the window keeps the resume file.
+    std::string ResumeFilePath() const;
 
     // The game saved to a file (the overwrite question answered as set below); false when the
     // game is still modified afterwards. A game file loaded into the window's game list.

@@ -7,10 +7,39 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QPainter>
 
 #include <utility>
+
+namespace {
+// The piece's picture that follows the pointer, as the game draws its own.
+class TFollowingPicture : public QWidget {
+public:
+    TFollowingPicture(QWidget* window, QPixmap picture)
+        : QWidget(window)
+        , Picture(std::move(picture))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);
+        resize(Picture.deviceIndependentSize().toSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(0.8);
+        painter.drawPixmap(0, 0, Picture);
+    }
+
+private:
+    QPixmap Picture;
+};
+}  // namespace
 
 class TReferenceBoard::TBoardWidget : public QWidget {
 public:
@@ -48,8 +77,39 @@ public:
         return {cell.x() * PieceWidth, cell.y() * PieceHeight, PieceWidth, PieceHeight};
     }
     double PaintedScale = 0;
+    QWidget* Following = nullptr;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QPoint at = event->position().toPoint();
+        const QRect cell(at.x() / PieceWidth * PieceWidth, at.y() / PieceHeight * PieceHeight, PieceWidth,
+                         PieceHeight);
+        const double scale = Shown.devicePixelRatio();
+        QPixmap piece = QPixmap::fromImage(Shown.copy(
+            QRect(int(cell.x() * scale), int(cell.y() * scale), int(cell.width() * scale), int(cell.height() * scale))));
+        piece.setDevicePixelRatio(scale);
+        HotSpot = at - cell.topLeft();
+        delete Following;
+        Following = new TFollowingPicture(window(), std::move(piece));
+        Following->move(mapTo(window(), at) - HotSpot);
+        Following->show();
+        Following->raise();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (Following)
+            Following->move(mapTo(window(), event->position().toPoint()) - HotSpot);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        if (!Following)
+            return;
+        Following->hide();
+        Following->deleteLater();
+        Following = nullptr;
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
@@ -67,6 +127,7 @@ private:
     QImage Shown;
     int PieceWidth;
     int PieceHeight;
+    QPoint HotSpot;
 };
 
 TReferenceBoard::TReferenceBoard(const TBenchGameWindow& game)
@@ -120,6 +181,16 @@ void TReferenceBoard::ShowCounts(int moves, int wrongMoves)
     MovesLabel->adjustSize();
     WrongMovesLabel->setText(QString::fromStdString(WrongMovesText(wrongMoves)));
     WrongMovesLabel->adjustSize();
+}
+
+QWindow* TReferenceBoard::WindowHandle() const
+{
+    return Window->windowHandle();
+}
+
+bool TReferenceBoard::Dragging() const
+{
+    return Board->Following != nullptr;
 }
 
 QWidget* TReferenceBoard::BoardControl() const

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class QWindow;
 class TBenchGameWindow;
 
 class TReferenceBoard {
@@ -36,6 +37,13 @@ public:
     // moves and wrong moves counters, on a sunken panel like the game's, in its font; each
     // call gives both a new count and sizes them to it.
     void ShowCounts(int moves, int wrongMoves);
+
+    // The pointer's events go to the window's platform window. A press on the board takes the
+    // pressed cell's piece: its picture, a little see-through, follows the pointer over the
+    // window until the button is let go, as a drag inside a window does in the plain Qt way
+    // (a child widget moved under the pointer; no drop targets asked).
+    QWindow* WindowHandle() const;
+    bool Dragging() const;
 
     // The board widget, whose paints tell that the event loop did paint a step.
     QWidget* BoardControl() const;

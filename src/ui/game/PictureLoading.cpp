@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "ui/game/GameTexts.h"
 #include "ui/game/PointerPlay.h"
+#include "ui/game/ResumeKeeper.h"
 #include "ui/picture/PictureLoadWorker.h"
 
 #include <QCheckBox>
@@ -189,7 +190,7 @@ void TMosavelForm::FinishLoad()
 
 bool TMosavelForm::LoadingPicture() const
 {
-    return PendingLoad.has_value();
+    return PendingLoad.has_value() || (Resume && Resume->WaitingForFirstPaint());
 }
 
 void TMosavelForm::CancelPictureLoad()

@@ -11,6 +11,7 @@
 #include "ui/game/TMosavelForm.h"
 #include "ui/picture/PictureFile.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +54,7 @@ TResumeKeeper::TResumeKeeper(TMosavelForm& form)
     Timer->setSingleShot(true);
     connect(Timer, &QTimer::timeout, this, [this] { WriteWhenIdle(); });
     Form.Game.AddObserver(this);
+    Form.installEventFilter(this);  // till its first paint
 }
 
 TResumeKeeper::~TResumeKeeper()
@@ -156,10 +158,15 @@ void TResumeKeeper::ResumeGame()
     TStoredTextList list(path);
     list.OnLoad = TStoredTextListEvent(record.get(), &TResumeRecord::Read);
     // A file the list cannot read has been reported by the list.
-    bool started = GetFileKind(path) == TFileKind::File && list.Load();
-    // The window shows first; the game comes once its pictures are decoded.
-    if (started)
-        started = ReportAtTop("TMosavelForm::ResumeGame", "Failed to load game.", [&] {
+    if (GetFileKind(path) != TFileKind::File || !list.Load()) {
+        SetAside(path);
+        return;
+    }
+    // The window paints first: the check of the picture's name loads the image formats, and
+    // the decode's start competes with the window's own; each costs as much again as a
+    // quarter of the first paint. The game comes once its pictures are decoded.
+    StartAfterPaint = [this, path, record] {
+        const bool started = ReportAtTop("TMosavelForm::ResumeGame", "Failed to load game.", [&] {
             if (!MatchesSpec(record->PictureTitle, Form.GetPictureExtensions()))
                 Raise("TMosavelForm::ResumeGame", PictureFailure::UnknownFormat, record->PictureTitle);
             if (!PathExists(record->PictureTitle))
@@ -187,6 +194,40 @@ void TResumeKeeper::ResumeGame()
             };
             Form.StartLoad(std::move(load));
         });
-    if (!started)
-        SetAside(path);
+        if (!started)
+            SetAside(path);
+    };
+    if (Painted) {
+        const std::function<void()> start = std::move(StartAfterPaint);
+        StartAfterPaint = nullptr;
+        start();
+    } else {  // a window that is not shown by then paints later: its game need not wait
+        QTimer::singleShot(0, this, [this] {
+            if (!Form.isVisible())
+                StartWaitingLoad();
+        });
+    }
+}
+
+bool TResumeKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &Form && event->type() == QEvent::Paint && !Painted) {
+        Painted = true;
+        Form.removeEventFilter(this);
+        // Once the whole window of this paint is drawn.
+        QMetaObject::invokeMethod(this, [this] { StartWaitingLoad(); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void TResumeKeeper::StartWaitingLoad()
+{
+    if (!StartAfterPaint)
+        return;
+    const std::function<void()> start = std::move(StartAfterPaint);
+    StartAfterPaint = nullptr;
+    // A game that came before the first paint (a file handed over by a second start) stays.
+    if (Form.LoadingPicture() || Form.Game.Phase() != TGamePhase::NoPicture)
+        return;
+    start();
 }

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,11 @@ public:
     static std::string FilePath();
     // The game of the resume file put on show, at start. A file that cannot be read or whose
     // picture cannot be shown is reported and kept aside under another name, never deleted.
+    // The file is read at once; its picture is checked and decoded once the window has
+    // painted (at once for a window that paints later than its event loop's first turn).
     void ResumeGame();
+    // The resumed game's picture waits for the window's first paint.
+    bool WaitingForFirstPaint() const { return bool(StartAfterPaint); }
     // A write soon (ResumeDelayMs); several changes in a row are written once.
     void Schedule();
     // The write of the game as it is now: asked for and made before this returns (at close,
@@ -44,6 +49,8 @@ public:
 
 private:
     void GameChanged(const TGame& game, const TGameChange& change) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void StartWaitingLoad();
     void WriteWhenIdle();
     bool AskWrite();  // false: resuming is off
     void WriteFailed(const TErr& failure);
@@ -53,4 +60,6 @@ private:
     int Postponed = 0;
     bool FailureShown = false;
     std::unique_ptr<TResumeWriter> Writer;  // made at the first write
+    bool Painted = false;  // the window's first paint is done
+    std::function<void()> StartAfterPaint;
 };

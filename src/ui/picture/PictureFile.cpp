@@ -10,6 +10,10 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace {
 // The file as the check of a cut-short picture reads it, a piece at a time.
@@ -44,11 +48,108 @@ private:
 };
 }  // namespace
 
+namespace {
+constexpr qint64 HashPieceBytes = 256 << 10;
+constexpr qint64 MostWaitingBytes = 8 << 20;
+}  // namespace
+
+struct THashedFile::THashing {
+    THashing()
+        : Thread([this] { Run(); })
+    {
+    }
+    ~THashing() { End(); }
+    void Hand(QByteArray piece)
+    {
+        std::unique_lock lock(Mutex);
+        Changed.wait(lock, [&] { return Waiting < MostWaitingBytes; });
+        Waiting += piece.size();
+        Pieces.push_back(std::move(piece));
+        Changed.notify_all();
+    }
+    // Once every piece handed over is hashed.
+    std::string Result()
+    {
+        End();
+        return Hash.result().toHex().toStdString();
+    }
+
+private:
+    void End()
+    {
+        {
+            std::lock_guard lock(Mutex);
+            Ending = true;
+        }
+        Changed.notify_all();
+        if (Thread.joinable())
+            Thread.join();
+    }
+    void Run()
+    {
+        std::unique_lock lock(Mutex);
+        for (;;) {
+            Changed.wait(lock, [&] { return !Pieces.empty() || Ending; });
+            if (Pieces.empty())
+                return;
+            QByteArray piece = std::move(Pieces.front());
+            Pieces.pop_front();
+            lock.unlock();
+            Hash.addData(piece);
+            lock.lock();
+            Waiting -= piece.size();
+            Changed.notify_all();
+        }
+    }
+
+    QCryptographicHash Hash{QCryptographicHash::Sha256};  // the thread's until it ends
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::deque<QByteArray> Pieces;
+    qint64 Waiting = 0;
+    bool Ending = false;
+    std::thread Thread;  // last: starts once the rest is made
+};
+
 THashedFile::THashedFile(QFile& file)
     : File(file)
-    , Hash(QCryptographicHash::Sha256)
 {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+THashedFile::~THashedFile() = default;
+
+void THashedFile::Add(const char* data, qint64 count)
+{
+    while (count > 0) {
+        const qint64 taken = std::min(count, HashPieceBytes - qint64(Piece.size()));
+        Piece.append(data, taken);
+        data += taken;
+        count -= taken;
+        if (Piece.size() >= HashPieceBytes)
+            Send();
+    }
+}
+
+void THashedFile::Send()
+{
+    if (Piece.isEmpty())
+        return;
+    if (!Hashing)
+        Hashing = std::make_unique<THashing>();
+    Hashing->Hand(std::move(Piece));
+    Piece = QByteArray();
+}
+
+void THashedFile::Finish()
+{
+    if (Finished)
+        return;
+    Finished = true;
+    Send();
+    if (!Hashing)
+        Hashing = std::make_unique<THashing>();  // an empty file's hash
+    Result = Hashing->Result();
 }
 
 bool THashedFile::seek(qint64 position)
@@ -69,12 +170,14 @@ qint64 THashedFile::readData(char* data, qint64 maxSize)
 
 void THashedFile::Feed(qint64 at, const char* data, qint64 count)
 {
+    if (Finished)
+        return;  // the identity is taken: what is read after it was read before
     if (at > Hashed && !CatchUpTo(at))
         return;
     // Read again (a decoder that goes back) or partly new: only the new part counts.
     if (at + count > Hashed) {
         const qint64 skip = Hashed - at;
-        Hash.addData(QByteArrayView(data + skip, count - skip));
+        Add(data + skip, count - skip);
         Hashed = at + count;
     }
 }
@@ -91,7 +194,7 @@ bool THashedFile::CatchUpTo(qint64 end)
             Failed = true;
             break;
         }
-        Hash.addData(QByteArrayView(buffer, got));
+        Add(buffer, got);
         Hashed += got;
     }
     File.seek(kept);
@@ -100,9 +203,12 @@ bool THashedFile::CatchUpTo(qint64 end)
 
 std::string THashedFile::Identity()
 {
+    if (Finished)
+        return Failed ? std::string() : Result;
     if (!CatchUpTo(File.size()))
         return {};
-    return Hash.result().toHex().toStdString();
+    Finish();
+    return Result;
 }
 
 TPictureFile::TPictureFile(const QString& fileName)

@@ -20,6 +20,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace PictureFailure {
@@ -48,10 +49,12 @@ inline constexpr int LargeBufferBytes = 256 << 10;
 // The file as the decoder reads it, hashed on the way: every byte of the file once and in
 // order, so that the picture's identity is that of the bytes that were decoded, taken without
 // a read of its own. What the decoder skips or leaves at the end is read when the identity is
-// asked for.
+// asked for. The hash runs on a thread of its own, beside the decode: inline, it cost a 24 MP
+// JPEG's load half as long again as the decode.
 class THashedFile : public QIODevice {
 public:
     explicit THashedFile(QFile& file);
+    ~THashedFile() override;
     bool isSequential() const override { return false; }
     qint64 size() const override { return File.size(); }
     bool seek(qint64 position) override;
@@ -66,11 +69,20 @@ private:
     // Hashes the file up to `end`, reading what the decoder has not read.
     bool CatchUpTo(qint64 end);
     void Feed(qint64 at, const char* data, qint64 count);
+    // Hands bytes to the hashing thread, in pieces of a quarter megabyte; at most a few
+    // megabytes wait at a time. Finish hands the rest and waits for the hash.
+    void Add(const char* data, qint64 count);
+    void Send();
+    void Finish();
 
     QFile& File;
-    QCryptographicHash Hash;
     qint64 Hashed = 0;
     bool Failed = false;
+    QByteArray Piece;  // bytes not yet handed over
+    struct THashing;
+    std::unique_ptr<THashing> Hashing;  // started by the first bytes
+    std::string Result;
+    bool Finished = false;
 };
 
 class TPictureFile {
