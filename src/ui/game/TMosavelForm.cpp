@@ -255,6 +255,12 @@ void TMosavelForm::CreateMainMenu()
     Break4WorkMenu = separator(WorkMenu, "Break4WorkMenu");
     BestResultsAction = item(WorkMenu, "BestResultsAction", "Best results", Qt::Key_B,
                              &TMosavelForm::BestResultsMenuClick);
+    // And the game saved with its picture: Shift with the key of Save game, which no other
+    // command of the window takes. Only a picture on show can be carried.
+    Break5WorkMenu = separator(WorkMenu, "Break5WorkMenu");
+    SaveGameWithPictureMenu = item(WorkMenu, "SaveGameWithPictureMenu", "Save game with picture",
+                                   Qt::SHIFT | Qt::Key_S, &TMosavelForm::SaveGameWithPictureMenuClick);
+    SaveGameWithPictureMenu->setEnabled(false);
 
     // Commands on the bar itself; Alt and the marked letter choose them.
     RandomizeMenu = MainMenu->addAction("R&andomize");

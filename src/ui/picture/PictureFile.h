@@ -10,6 +10,10 @@
 // Outside input: a file that is missing, empty, cut short, not a picture, or that claims a
 // size beyond MaxPicturePixels fails with one of the descriptions below, Parameter1 the file
 // name and Parameter2 the decoder's own text where it gave one.
+//
+// A picture a game file carries is opened from its bytes in memory the same way, through the
+// same checks and the same one decode; its identity is the hash the game file gave and the
+// game checked.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -20,7 +24,10 @@
 #include <QSize>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+struct TCarriedPicture;
 
 namespace PictureFailure {
 inline constexpr const char* NotFound = "The picture file does not exist.";
@@ -51,7 +58,7 @@ inline constexpr int LargeBufferBytes = 256 << 10;
 // asked for.
 class THashedFile : public QIODevice {
 public:
-    explicit THashedFile(QFile& file);
+    explicit THashedFile(QIODevice& file);
     bool isSequential() const override { return false; }
     qint64 size() const override { return File.size(); }
     bool seek(qint64 position) override;
@@ -67,7 +74,7 @@ private:
     bool CatchUpTo(qint64 end);
     void Feed(qint64 at, const char* data, qint64 count);
 
-    QFile& File;
+    QIODevice& File;
     QCryptographicHash Hash;
     qint64 Hashed = 0;
     bool Failed = false;
@@ -76,6 +83,8 @@ private:
 class TPictureFile {
 public:
     explicit TPictureFile(const QString& fileName);
+    // The bytes a game file carries, named as the picture file was; kept alive with the object.
+    explicit TPictureFile(std::shared_ptr<const TCarriedPicture> carried);
     TPictureFile(const TPictureFile&) = delete;
     TPictureFile& operator=(const TPictureFile&) = delete;
 
@@ -98,13 +107,19 @@ public:
     std::string Identity();
 
 private:
+    // Everything after the source is open: the checks, the header, the decoder's device.
+    void Open(QIODevice& source, qint64 size);
     void Fail(const char* description, const std::string& detail = {}, int32_t code = 0);
     // The one decode of both Decode and TryDecode; its failure left in the Failure fields.
     bool DecodeInto(QSize size, QImage& image);
 
     QString FileName;
     QFile File;
-    THashedFile Hashed{File};  // what the decoder reads the file through
+    std::shared_ptr<const TCarriedPicture> Carried;  // or the bytes a game file carries
+    QByteArray CarriedBytes;                         // a view of them, not a copy
+    QBuffer CarriedSource;
+    QIODevice* Source = &File;               // the file, or the carried bytes
+    std::unique_ptr<THashedFile> Hashed;     // what the decoder reads a file through
     std::string SvgIdentity;   // an SVG's, whose text is read whole
     QByteArray Bytes;  // an SVG's rewritten text
     QBuffer Buffer;
