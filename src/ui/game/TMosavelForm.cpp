@@ -14,6 +14,7 @@
 #include "ui/game/PlayTimeDisplay.h"
 #include "ui/game/PointerPlay.h"
 #include "ui/game/ResumeKeeper.h"
+#include "ui/game/SamplePictures.h"
 #include "ui/game/SolvedMoment.h"
 #include "ui/picture/PictureExtensions.h"
 #include "ui/results/BestResultsKeeper.h"
@@ -126,6 +127,7 @@ TMosavelForm::TMosavelForm(QWidget* owner, TGame::TClockSource now)
     BestResults = new TBestResultsKeeper(*this);
     SolvedMoment = new TSolvedMoment(*this, *BestResults);
     Resume = new TResumeKeeper(*this);
+    SamplePictures = new TSamplePictures(*this);
 }
 
 const std::string& TMosavelForm::GetPictureExtensions() const
@@ -141,6 +143,7 @@ TMosavelForm::~TMosavelForm()
 {
     // The controllers stop following the game before the window's children go: the resume
     // keeper's last write is made first.
+    delete SamplePictures;
     delete Resume;
     delete SolvedMoment;
     delete BestResults;

@@ -45,6 +45,7 @@ class TKeyboardPlay;
 class TPlayTimeDisplay;
 class TPointerPlay;
 class TResumeKeeper;
+class TSamplePictures;
 class TSolvedMoment;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -134,6 +135,8 @@ public:
     TBestResultsKeeper* BestResults = nullptr;
     TSolvedMoment* SolvedMoment = nullptr;
     TResumeKeeper* Resume = nullptr;
+    // The sample pictures on the empty board, until the first picture is on show; then none.
+    TSamplePictures* SamplePictures = nullptr;
 
     // --- Window state ---
     int32_t PieceWidth = 0;
