@@ -133,5 +133,7 @@ std::string PictureBesideGame(std::string_view pictureTitle, std::string_view ga
     const std::string name = PictureFileNameOf(pictureTitle);
     if (name.empty() || name == "." || name == "..")
         return {};
-    return ExtractFilePath(gameFile) + name;
+    // The game file's folder as the system takes it: Windows reads "/" as a delimiter too.
+    const size_t end = gameFile.find_last_of(NativePathStyle.Drives ? "\\/:" : "/");
+    return std::string(end == std::string_view::npos ? std::string_view() : gameFile.substr(0, end + 1)) + name;
 }

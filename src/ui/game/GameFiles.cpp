@@ -293,7 +293,7 @@ std::shared_ptr<const TCarriedPicture> TMosavelForm::PictureToCarry() const
     std::string bytes(size_t(info.size()), '\0');
     if (file.read(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
         Raise("TMosavelForm::PictureToCarry", PictureFailure::CannotOpen, path, file.errorString().toStdString());
-    std::shared_ptr<const TCarriedPicture> picture = CarryPicture(GetPathName(path), std::move(bytes));
+    std::shared_ptr<const TCarriedPicture> picture = CarryPicture(PictureFileNameOf(path), std::move(bytes));
     // A file changed since the game was loaded would carry another picture than the board's.
     if (!Game.PictureHash().empty() && picture->Sha256 != Game.PictureHash())
         Raise("TMosavelForm::PictureToCarry", CarriedPictureText::PictureChanged, path);
