@@ -136,17 +136,24 @@ protected:
     }
     ~CarriedPictureFiles() override { fs::remove_all(folder); }
 
-    std::string PathOf(const std::string& name) const { return (folder / name).string(); }
+    // The game's paths are UTF-8, whatever the system's code page: so are the test's (a
+    // profile of accented and Cyrillic letters under Wine).
+    std::string PathOf(const std::string& name) const
+    {
+        const std::u8string path = (folder / name).u8string();
+        return std::string(path.begin(), path.end());
+    }
+    static fs::path Native(const std::string& path) { return fs::path(std::u8string(path.begin(), path.end())); }
     std::string Read(const std::string& path) const
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(Native(path), std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
     }
     void Write(const std::string& path, const std::string& bytes) const
     {
-        std::ofstream(path, std::ios::binary) << bytes;
+        std::ofstream(Native(path), std::ios::binary) << bytes;
     }
     bool Save(const std::string& path, TGameRecord& record)
     {
