@@ -4,7 +4,6 @@
 #include "core/path/PathStyle.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/TMosavelForm.h"
-#include "ui/picture/PictureExtensions.h"
 #include "ui/picture/PictureFile.h"
 
 #include <QDir>
@@ -187,10 +186,12 @@ int TSamplePictures::SampleAt(QPoint point) const
 void TSamplePictures::Start()
 {
     const QString folder = Folder;
+    // The patterns the picture commands take, so that every sample shown loads; worked out on
+    // the window's thread as for any command (asked in a worker, every decoder's plugin loaded
+    // there kept the Windows game from ending under Wine).
+    const std::string patterns = Form.GetPictureExtensions();
     std::shared_ptr<std::atomic<bool>> stopping = Stopping;
-    Pool.start([this, folder, stopping] {
-        // The patterns the picture commands take, so that every sample shown loads.
-        const std::string patterns = GetPictureExtensionsAsFilter();
+    Pool.start([this, folder, patterns, stopping] {
         std::vector<TSample> samples;
         for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name)) {
             if (stopping->load() || int(samples.size()) == MaxSamples)

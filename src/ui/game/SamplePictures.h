@@ -5,9 +5,9 @@
 // "Load picture" would with that file; from then on the board is the game's own and this view
 // is gone. The tip line, the caption and the menus stay as they are.
 //
-// The folder is read and the previews are decoded in a worker thread that starts after the
-// window's first paint, each through the game's own picture checks (TPictureFile); a preview
-// shows as soon as it is there. Nothing is drawn while a load of the window runs (the game
+// After the window's first paint the decoders' patterns are asked for (as the first picture
+// command would), then the folder is read and the previews are decoded in a worker thread, each
+// through the game's own picture checks (TPictureFile); a preview shows as soon as it is there. Nothing is drawn while a load of the window runs (the game
 // resumed at start), so that the samples do not flash up before it.
 
 #include "core/game/Game.h"
