@@ -4,12 +4,14 @@
 #include "core/game/GameRecord.h"
 #include "core/store/StoredTextList.h"
 #include "thumbnailer/GameIcons.h"
+#include "ui/picture/GamePicture.h"
 #include "ui/picture/PictureFile.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <optional>
 
 namespace {
 // The list's reader: the record, read whole by the list's OnLoad.
@@ -52,16 +54,24 @@ bool ReadGame(const std::string& gamePath, TGameRecord& record)
 // The board as the game shows it: the picture fitted into size x size, cut into whole pieces
 // (what does not fill a whole piece is left off, as on the board), each cell drawn from its
 // piece. Null when the picture cannot be loaded.
-QImage DrawBoard(const TGameRecord& record, int size)
+QImage DrawBoard(const TGameRecord& record, const std::string& gamePath, int size)
 {
     QImage board;
+    const TGamePicture found = FindGamePicture(record, gamePath);
+    if (!found.Found)
+        return board;
     // The game file may name any path: only a regular file is read (a pipe or a device would
     // never end), and none larger than a picture can sensibly be.
-    const QFileInfo file(QString::fromStdString(record.PictureTitle));
-    if (!file.isFile() || file.size() > MaxPictureFileBytes)
+    const QFileInfo file(QString::fromStdString(found.Source.FileName));
+    if (!found.Source.Carried && (!file.isFile() || file.size() > MaxPictureFileBytes))
         return board;
     IgnoreFailures("DrawBoard", [&] {
-        TPictureFile picture(file.filePath());
+        std::optional<TPictureFile> opened;
+        if (found.Source.Carried)
+            opened.emplace(found.Source.Carried);
+        else
+            opened.emplace(file.filePath());
+        TPictureFile& picture = *opened;
         if (!picture.IsReadable())
             picture.RaiseFailure();
         const QSize shown = picture.Size();
@@ -111,7 +121,7 @@ TThumbnail DrawGameThumbnail(const std::string& gamePath, int size)
     IgnoreFailures("DrawGameThumbnail", [&] { isGame = ReadGame(gamePath, record); });
     if (!isGame)
         return {};
-    QImage board = DrawBoard(record, size);
+    QImage board = DrawBoard(record, gamePath, size);
     if (board.isNull())
         return {TThumbnailKind::Icon, DrawGameFileIcon(size)};
     return {TThumbnailKind::Board, std::move(board)};

@@ -137,6 +137,37 @@ TEST(PictureDataCheck, formats_it_does_not_know_and_compressed_bmp_are_left_to_t
     EXPECT_EQ(Check(Cut(Bmp(64, 64, 8, 1), 60)), TPictureData::Complete);
 }
 
+namespace {
+Bytes PngChunk(const char* type, uint32_t length, size_t present)
+{
+    Bytes chunk = Of({int(length >> 24), int(length >> 16 & 0xFF), int(length >> 8 & 0xFF), int(length & 0xFF)});
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), present, 0x41);
+    return chunk + Of({0, 0, 0, 0});  // the check sum, not checked here
+}
+
+Bytes Png(const Bytes& between)
+{
+    return Of({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) + PngChunk("IHDR", 13, 13) + PngChunk("IDAT", 20, 20) +
+           between + PngChunk("IEND", 0, 0);
+}
+}  // namespace
+
+// A PNG of a few hundred bytes whose text chunk claimed two gigabytes had the decoder allocate
+// them before it found the file's end.
+TEST(PictureDataCheck, a_png_chunk_that_claims_more_than_the_file_holds_is_truncated_but_image_data_is_left)
+{
+    EXPECT_EQ(Check(Png({})), TPictureData::Complete);
+    EXPECT_EQ(Check(Png(PngChunk("tEXt", 12, 12))), TPictureData::Complete);
+    EXPECT_EQ(Check(Png(PngChunk("tEXt", 0x7FFFFF00, 12))), TPictureData::Truncated);
+    EXPECT_EQ(Check(Png(PngChunk("zTXt", 0xFFFFFFFF, 3))), TPictureData::Truncated);
+    // A file cut inside its image data is its decoder's to refuse, as before.
+    EXPECT_EQ(Check(Cut(Png({}), 8 + 25 + 15)), TPictureData::Complete);
+    // The chunk's header itself cut short, and a file without an end chunk: left to the decoder.
+    EXPECT_EQ(Check(Cut(Png({}), 8 + 25 + 32 + 4)), TPictureData::Complete);
+    EXPECT_EQ(Check(Cut(Png({}), 8 + 25 + 32)), TPictureData::Complete);
+}
+
 TEST(PictureDataCheck, a_jpeg_ending_inside_a_segment_header_or_with_a_zero_length_is_truncated)
 {
     EXPECT_EQ(Check(Of({0xFF, 0xD8, 0xFF, 0xE0, 0x00})), TPictureData::Truncated);

@@ -1,6 +1,8 @@
 // The thumbnail of a saved game: each cell shows the piece the map names, mirrored as it
 // says, at the asked size; a game without its picture gets the icon; what is no game gets
 // nothing; the program writes PNG and keeps its time limit.
+#include "core/text/Base64.h"
+#include "core/text/Sha256.h"
 #include "support/ScriptedDialogs.h"
 #include "thumbnailer/GameThumbnail.h"
 #include "thumbnailer/ThumbnailerLimits.h"
@@ -182,6 +184,50 @@ TEST_F(GameThumbnail, game_whose_picture_is_gone_or_broken_gets_the_icon)
     }
     EXPECT_FALSE(DrawGameFileIcon(64).isNull());
     EXPECT_NE(DrawGameFileIcon(64).pixel(32, 32), DrawGameFileIcon(64).pixel(0, 0)) << "the icon is blank";
+}
+
+// The section a save with the picture adds, of the picture file's bytes.
+QByteArray CarriedSection(const QString& name, const QByteArray& bytes)
+{
+    const std::string text = EncodeBase64(bytes.toStdString());
+    QByteArray section = "[MosavelPicture]\r\nFileName=" + name.toUtf8() + "\r\nSize=" +
+                         QByteArray::number(bytes.size()) + "\r\nSHA256=" +
+                         QByteArray::fromStdString(Sha256Hex(bytes.toStdString())) + "\r\n";
+    for (size_t at = 0; at < text.size(); at += 76)
+        section += QByteArray::fromStdString(text.substr(at, 76)) + "\r\n";
+    return section + "\r\n";
+}
+
+TEST_F(GameThumbnail, a_game_carrying_its_picture_is_drawn_from_it_and_one_beside_the_game_is_found)
+{
+    QFile pieces(Path("Pieces.png"));
+    ASSERT_TRUE(pieces.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pieces.readAll();
+    const std::vector<TCell> swapped = {{1, 0}, {0, 0}, {2, 0}, {0, 1}, {2, 1}, {1, 1}};
+    // The carried ones in a folder without the picture, so that nothing beside them stands in.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("away"));
+    const struct {
+        const char* name;
+        QString file;
+        QByteArray game;
+    } cases[] = {
+        {"carried, its file gone", "away/game.mvg",
+         GameText("/gone/Pieces.png", swapped) + "\r\n" + CarriedSection("Pieces.png", bytes)},
+        {"carried, a Windows path", "away/game.mvg",
+         GameText("C:\\Pictures\\Pieces.png", swapped) + "\r\n" + CarriedSection("Pieces.png", bytes)},
+        {"beside the game file", "game.mvg", GameText("C:\\Pictures\\Pieces.png", swapped)},
+    };
+    for (const auto& c : cases) {
+        const std::string game = Write(c.file, c.game);
+        const TThumbnail thumbnail = DrawGameThumbnail(game, 150);
+        ASSERT_EQ(thumbnail.Kind, TThumbnailKind::Board) << c.name;
+        EXPECT_TRUE(SameColour(thumbnail.Image.pixel(25, 25), PieceColour(1, 0))) << c.name;
+        EXPECT_TRUE(SameColour(thumbnail.Image.pixel(125, 75), PieceColour(1, 1))) << c.name;
+    }
+    // Carried nowhere and gone: the icon, as for any game without its picture.
+    ASSERT_TRUE(QFile::remove(Path("Pieces.png")));
+    const TThumbnail icon = DrawGameThumbnail(Write("game.mvg", GameText("C:\\Pictures\\Pieces.png", swapped)), 64);
+    EXPECT_EQ(icon.Kind, TThumbnailKind::Icon);
 }
 
 TEST_F(GameThumbnail, what_holds_no_game_gets_nothing)

@@ -203,6 +203,7 @@ TEST_F(GameWindow, menu_items_have_their_captions_places_and_shortcuts)
         {"UndoMenu", "Undo", "&Work", QKeySequence(Qt::Key_Backspace)},
         {"RedoMenu", "Redo", "&Work", QKeySequence(Qt::SHIFT | Qt::Key_Backspace)},
         {"BestResultsAction", "Best results", "&Work", QKeySequence(Qt::Key_B)},
+        {"SaveGameWithPictureMenu", "Save game with picture", "&Work", QKeySequence(Qt::SHIFT | Qt::Key_S)},
         {"RandomizeMenu", "R&andomize", "", {}},
         {"GameWallpapersMenu", "Game wallpapers", "Down&load pictures", {}},
         {"HelpMenu", "&Help", "", {}},
@@ -229,7 +230,7 @@ TEST_F(GameWindow, menu_items_have_their_captions_places_and_shortcuts)
         work << (action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(work, QStringList({"Load picture", "Reload current picture", "Open picture", "-", "Load last game",
                                  "Load game", "Save game", "-", "Hide", "-", "Undo", "Redo", "-",
-                                 "Best results"}));
+                                 "Best results", "-", "Save game with picture"}));
     EXPECT_EQ(form->RedoMenu->shortcuts(),
               QList<QKeySequence>({QKeySequence(Qt::SHIFT | Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
 }

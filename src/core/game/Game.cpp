@@ -96,6 +96,7 @@ TGameRecord TGame::Record(bool withHistory) const
     record.TakeFrom(Board_);
     record.LightGrid = LightGrid_;
     record.PictureTitle = PictureTitle_;
+    record.CarriedPicture = CarriedPicture_;
     record.PlayedMilliseconds = int32_t(std::clamp<int64_t>(PlayedMilliseconds(), 0, INT32_MAX));
     if ((Phase_ == TGamePhase::Shuffled || Phase_ == TGamePhase::Solved) && ShuffleKnown_)
         record.Shuffle = Shuffle_;
@@ -115,6 +116,7 @@ void TGame::NewPicture(const TPictureStart& picture)
     record.RowsCount = picture.RowsCount;
     record.LightGrid = picture.LightGrid;
     record.PictureTitle = picture.PictureTitle;
+    record.CarriedPicture = picture.CarriedPicture;
     record.ResultedColumns = picture.ResultedColumns;
     record.ResultedRows = picture.ResultedRows;
     record.MovesCount = 0;
@@ -162,6 +164,7 @@ void TGame::ReplaceGame(TGameStart start, bool newPicture)
     if (start.Modified)
         Board_.Modified = *start.Modified;
     PictureTitle_ = record.PictureTitle;
+    CarriedPicture_ = record.CarriedPicture;
     LightGrid_ = record.LightGrid;
     Title_ = start.Title;
     Pictures_ = std::move(start.Pictures);
@@ -237,6 +240,7 @@ void TGame::ShowKeptGame(const TKeptGame& game, const TCounters& counters,
     Board_.Map = record.Map;  // kept whole, beyond the board too: the game exactly as it was
     Board_.SetCounters(counters);
     PictureTitle_ = record.PictureTitle;
+    CarriedPicture_ = record.CarriedPicture;
     LightGrid_ = record.LightGrid;
     Title_ = game.Title;
     PictureHash_ = game.PictureHash;
@@ -356,6 +360,12 @@ void TGame::MarkSaved()
     TChangeScope scope(*this);
     Board_.Modified = false;
     History_.MarkSaved();
+}
+
+void TGame::CarryPicture(std::shared_ptr<const TCarriedPicture> picture)
+{
+    if (HasPicture())
+        CarriedPicture_ = std::move(picture);
 }
 
 void TGame::SetChosenCounts(int32_t columns, int32_t rows)

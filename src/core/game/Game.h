@@ -104,6 +104,8 @@ struct TPictureStart {
     int32_t ResultedRows = 0;
     std::shared_ptr<const TKeptPictures> Pictures;
     std::string PictureHash;
+    // The picture's bytes, when the game carries them (a reload of a carried picture).
+    std::shared_ptr<const TCarriedPicture> CarriedPicture;
 };
 
 // Milliseconds of the steady clock.
@@ -132,6 +134,9 @@ public:
     const std::string& Title() const { return Title_; }
     const TShuffleState& Shuffle() const { return Shuffle_; }
     const std::shared_ptr<const TKeptPictures>& Pictures() const { return Pictures_; }
+    // The picture's bytes when the game carries them (a game file saved with its picture):
+    // the game is shown from them and its saves write them. None for a picture of a file.
+    const std::shared_ptr<const TCarriedPicture>& CarriedPicture() const { return CarriedPicture_; }
     int32_t UndoCount() const { return History_.UndoCount; }
     bool CanUndo() const { return HasPicture() && History_.CanUndo(); }
     bool CanRedo() const { return HasPicture() && History_.CanRedo(); }
@@ -166,6 +171,9 @@ public:
     void RefitPictures(std::shared_ptr<const TKeptPictures> pictures);
     // A save of the game was written: not modified from here.
     void MarkSaved();
+    // The game carries its picture from here (it was saved with it): the same picture, so
+    // nothing on show changes.
+    void CarryPicture(std::shared_ptr<const TCarriedPicture> picture);
     // The grid counts chosen for the next picture. Before any picture they are the board's
     // counts too (what a save without a game writes); a board keeps those it was built with.
     void SetChosenCounts(int32_t columns, int32_t rows);
@@ -223,6 +231,7 @@ private:
     bool ShuffleKnown_ = false;  // the shuffle's state came from a shuffle or a file that says it
     std::string PictureTitle_;
     std::string PictureHash_;
+    std::shared_ptr<const TCarriedPicture> CarriedPicture_;
     bool LightGrid_ = false;
     std::string Title_;
     std::shared_ptr<const TKeptPictures> Pictures_;

@@ -57,6 +57,17 @@ inline constexpr const char* ResumeGames = "ResumeGames";
 inline constexpr const char* ShuffleSection = "MosavelShuffle";
 inline constexpr const char* AllowedFlips = "AllowedFlips";
 inline constexpr const char* ResultRecorded = "ResultRecorded";
+// The picture a game file carries ("Save game with picture"), after every other section: the
+// picture file's name (without its folder), its size in bytes and its SHA-256 (lower-case
+// hexadecimal), these three lines first, then its bytes in base64, lines of 76 characters.
+inline constexpr const char* PictureSection = "MosavelPicture";
+inline constexpr const char* PictureFileName = "FileName";
+inline constexpr const char* PictureSize = "Size";
+inline constexpr const char* PictureSha256 = "SHA256";
+// The resume file's note of the picture its game carries, kept in a file of its own beside it
+// (ResumePictureFileName) so that the resume file's many writes do not write it again: the
+// same three keys, without the bytes.
+inline constexpr const char* ResumePictureSection = "MosavelResumePicture";
 }  // namespace GameFileKey
 
 namespace GameFileLimit {
@@ -73,11 +84,15 @@ inline constexpr int MaxPathLength = 32767;
 #else
 inline constexpr int MaxPathLength = 4095;
 #endif
+// The largest picture a game file carries: a game file then takes about 90 MB.
+inline constexpr int32_t MaxCarriedPictureBytes = int32_t(64) << 20;
 }  // namespace GameFileLimit
 
 // The options file beside the program.
 inline constexpr const char* OptionsFileName = "Mosavel.ini";
 // The game in progress, in the game's files folder.
 inline constexpr const char* ResumeFileName = "Resume.mvg";
+// The picture the game in progress carries, beside the resume file: written once per picture.
+inline constexpr const char* ResumePictureFileName = "Resume-picture.mvg";
 // The folder of saved games beside the program.
 inline constexpr const char* GamesFolderName = "MosavelGames";

@@ -155,6 +155,11 @@ void TGameRecord::Read(TStoredTextList& list)
 {
     if (!HoldsGame(list))
         Raise("TGameRecord::Read", GameRecordText::NoGameInFile, list.FileName);
+    CarriedPicture = ReadCarriedPicture(list);
+    // The bytes are the record's now, and written again by its save: the section's text, a
+    // third larger than they are, is not kept beside them.
+    if (CarriedPicture)
+        EraseEverySection(list, Key::PictureSection);
     ReadCommon(list);
 
     ResultedColumns = ColumnsCount;
@@ -209,6 +214,9 @@ void TGameRecord::Write(TStoredTextList& list)
         EraseEverySection(list, section.Name);
         section.Write(*this, list);
     }
+    EraseEverySection(list, Key::PictureSection);
+    if (CarriedPicture)
+        WriteCarriedPicture(list, *CarriedPicture);
 }
 
 void TGameRecord::TakeFrom(const TPieceMap& board)
@@ -240,7 +248,9 @@ bool TGameRecord::SameGame(const TGameRecord& other) const
     if (ColumnsCount != other.ColumnsCount || RowsCount != other.RowsCount || LightGrid != other.LightGrid ||
         PictureTitle != other.PictureTitle || ResultedColumns != other.ResultedColumns ||
         ResultedRows != other.ResultedRows || MovesCount != other.MovesCount || WrongMoves != other.WrongMoves ||
-        Shuffle != other.Shuffle)
+        Shuffle != other.Shuffle || bool(CarriedPicture) != bool(other.CarriedPicture) ||
+        (CarriedPicture && (CarriedPicture->Sha256 != other.CarriedPicture->Sha256 ||
+                            CarriedPicture->FileName != other.CarriedPicture->FileName)))
         return false;
     for (int32_t c = 0; c < ResultedColumns && c < MaxMapColumns; ++c)
         for (int32_t r = 0; r < ResultedRows && r < MaxMapRows; ++r)

@@ -11,10 +11,12 @@
 // read and written with the record; other programs' keys and sections stay in the list.
 
 #include "core/board/PieceMap.h"
+#include "core/game/CarriedPicture.h"
 #include "core/game/GameHistory.h"
 #include "core/store/StoredTextList.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,13 +45,18 @@ struct TGameRecord : TCommonSettings {
     // What the shuffle of a shuffled game allowed and whether its result was recorded (its own
     // section); none for a game never shuffled, and for files of earlier versions.
     std::optional<TShuffleState> Shuffle;
+    // The picture the file carries (its own section, last in the file); none for a game saved
+    // without it. Shared: a 64 MB picture is not copied with the record.
+    std::shared_ptr<const TCarriedPicture> CarriedPicture;
 
     // The OnLoad of a game file's list. Raises "The file holds no game." when the settings
-    // section holds none of the game's eight keys.
+    // section holds none of the game's eight keys, and the damage of a carried picture
+    // (ReadCarriedPicture) before anything else is read, so that it is the one report.
     void Read(TStoredTextList& list);
     // The OnSave of a game file's list: the settings, then "Map" erased and written anew
-    // after every other section, then the game's own sections. Raises, before anything is
-    // written, when the picture's name would not read back.
+    // after every other section, then the game's own sections, the carried picture last, so
+    // that without it the file is byte for byte what it is with it, less its end. Raises,
+    // before anything is written, when the picture's name would not read back.
     void Write(TStoredTextList& list);
 
     // The board state of a piece map, and back: counts, counters and the board's cells.
@@ -57,7 +64,8 @@ struct TGameRecord : TCommonSettings {
     void TakeFrom(const TPieceMap& board);
     void ApplyTo(TPieceMap& board) const;
 
-    // The same game: every key a save writes, the board's cells only, and the history.
+    // The same game: every key a save writes, the board's cells only, the history and the
+    // carried picture.
     bool SameGame(const TGameRecord& other) const;
 };
 

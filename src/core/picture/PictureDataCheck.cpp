@@ -245,8 +245,39 @@ TPictureData CheckBmp(TPieceWindow& data)
                                                                                           : TPictureData::Truncated;
 }
 
+// The chunks of a PNG up to its end chunk: a chunk other than the image data that claims more
+// bytes than the file holds is cut short. The PNG decoder allocates such a chunk's whole claimed
+// length before it reads it (up to 2 GB for a file of a few hundred bytes); the image data it
+// reads a piece at a time, and it refuses image data that ends too soon by itself.
+TPictureData CheckPng(TPieceWindow& data)
+{
+    const auto bigEndian = [&](uint64_t at) {
+        uint32_t value = 0;
+        for (unsigned i = 0; i < 4; ++i)
+            value = value << 8 | uint32_t(data.At(at + i) & 0xFF);
+        return value;
+    };
+    uint64_t at = 8;
+    while (data.Reaches(at + 8)) {
+        const uint64_t length = bigEndian(at);
+        const bool imageData = data.At(at + 4) == 'I' && data.At(at + 5) == 'D' && data.At(at + 6) == 'A' &&
+                               data.At(at + 7) == 'T';
+        const bool end = data.At(at + 4) == 'I' && data.At(at + 5) == 'E' && data.At(at + 6) == 'N' &&
+                         data.At(at + 7) == 'D';
+        if (end)
+            return TPictureData::Complete;
+        const uint64_t next = at + 12 + length;  // length, type, data, check sum
+        if (!data.Reaches(next))
+            return imageData ? TPictureData::Complete : TPictureData::Truncated;
+        at = next;
+    }
+    return TPictureData::Complete;
+}
+
 TPictureData Check(TPieceWindow& data)
 {
+    if (StartsWith(data, "\x89PNG\r\n\x1a\n", 8))
+        return CheckPng(data);
     if (StartsWith(data, "\xFF\xD8\xFF", 3))
         return CheckJpeg(data);
     if (StartsWith(data, "GIF87a", 6) || StartsWith(data, "GIF89a", 6))

@@ -29,8 +29,9 @@ public:
 // What the check reads at a time, and so what it holds.
 inline constexpr size_t PictureCheckPiece = size_t{64} << 10;
 
-// Checks JPEG (up to the end-of-image marker), GIF (up to the end of its first image) and
-// uncompressed BMP (the pixel rows the header promises).
+// Checks JPEG (up to the end-of-image marker), GIF (up to the end of its first image),
+// uncompressed BMP (the pixel rows the header promises) and the chunks of a PNG beside its image
+// data (each as long as it claims).
 TPictureData CheckPictureData(IPictureBytes& bytes, size_t pieceSize = PictureCheckPiece);
 TPictureData CheckPictureData(std::span<const unsigned char> data);
 

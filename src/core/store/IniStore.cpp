@@ -28,6 +28,9 @@ bool HasEqualsSign(std::string_view name)
     return name.find('=') != std::string_view::npos;
 }
 
+// What an erased section may keep for the next one: a game's largest, its history at its bound.
+constexpr size_t MaxSpareBytes = size_t(4) << 20;
+
 constexpr size_t IntegerTextSize = 12;  // "-2147483648"
 
 // The decimal text of the number, in the buffer.
@@ -153,18 +156,36 @@ TIniStore::TIniStore(std::string fileName)
 void TIniStore::SetText(std::string_view bytes)
 {
     Sections_.clear();
+    // Each section's buffer, line list and index sized first: a section of a carried picture
+    // is tens of megabytes, which growing by doubling would hold almost twice over.
+    struct TSize {
+        size_t Bytes = 0;
+        size_t Lines = 0;
+        size_t Named = 0;
+    };
+    std::vector<TSize> sizes;
     ForEachStoreLine(
-        bytes,
-        [&](std::string_view name) {
-            Sections_.emplace_back();
-            Sections_.back().Name = name;
-        },
-        [&](std::string_view line) { Sections_.back().AppendLine(line); });
-    for (size_t s = 0; s < Sections_.size(); ++s) {
-        Sections_[s].FirstLine.Reserve(Sections_[s].Lines.size());
+        bytes, [&](std::string_view) { sizes.emplace_back(); },
+        [&](std::string_view line) {
+            TSize& size = sizes.back();
+            size.Bytes += line.size() + StoreLineEnd.size();
+            ++size.Lines;
+            size.Named += line.find('=') != std::string_view::npos ? 1 : 0;
+        });
+    Sections_.reserve(sizes.size());
+    for (const TSize& size : sizes) {
+        TSection& section = Sections_.emplace_back();
+        section.Buffer.resize(size.Bytes);
+        section.Lines.reserve(size.Lines);
+        section.FirstLine.Reserve(size.Named);
+    }
+    size_t at = 0;
+    ForEachStoreLine(
+        bytes, [&](std::string_view name) { Sections_[at++].Name = name; },
+        [&](std::string_view line) { Sections_[at - 1].AppendLine(line); });
+    for (size_t s = 0; s < Sections_.size(); ++s)
         for (size_t i = 0; i < Sections_[s].Lines.size(); ++i)
             IndexLine(s, i);
-    }
     IndexSections();
 }
 
@@ -243,6 +264,20 @@ void TIniStore::WriteString(std::string_view section, std::string_view name, std
     WriteLine(FindOrAppendSection(section), name, value);
 }
 
+void TIniStore::AppendLine(size_t s, std::string_view text)
+{
+    Sections_[s].AppendLine(text);
+    IndexLine(s, Sections_[s].Lines.size() - 1);
+}
+
+void TIniStore::ReserveLines(size_t s, size_t bytes, size_t lines)
+{
+    TSection& section = Sections_[s];
+    if (section.Buffer.size() - section.Size < bytes)
+        section.Buffer.resize(section.Size + bytes);
+    section.Lines.reserve(section.Lines.size() + lines);
+}
+
 void TIniStore::WriteLine(size_t s, std::string_view name, std::string_view value)
 {
     TSection& lines = Sections_[s];
@@ -297,6 +332,8 @@ void TIniStore::EraseSection(std::string_view section)
         return;
     Spare_ = std::move(Sections_[*found]);
     Spare_.Clear();
+    if (Spare_.Buffer.size() > MaxSpareBytes)
+        Spare_ = TSection{};
     Sections_.erase(Sections_.begin() + static_cast<std::ptrdiff_t>(*found));
     IndexSections();  // a later section of the same name is now the first
 }

@@ -49,6 +49,18 @@ public:
     // Removes the first section of that name with its lines; nothing when there is none.
     void EraseSection(std::string_view section);
     bool HasSection(std::string_view section) const { return FindSection(section).has_value(); }
+    // Every line of the first section of that name, in order, as it stands in the file (a
+    // section may hold lines that are no "name=value": the data of a carried picture).
+    template <class Visit>
+    void ForEachLine(std::string_view section, Visit&& visit) const
+    {
+        const std::optional<size_t> found = FindSection(section);
+        if (!found)
+            return;
+        const TSection& lines = Sections_[*found];
+        for (size_t k = 0; k < lines.Lines.size(); ++k)
+            visit(lines.Line(k));
+    }
 
     // WriteString and WriteInteger to one section, many in a row, without finding the section
     // again for each: a game writes its 3600 map lines so. The section is found, or appended,
@@ -58,6 +70,10 @@ public:
         TLineWriter(TIniStore& store, std::string_view section) : Store_(store), SectionName_(section) {}
         void WriteString(std::string_view name, std::string_view value) { Store_.WriteLine(Section(), name, value); }
         void WriteInteger(std::string_view name, int32_t value);
+        // Appends the text as a line of its own, whatever it holds (no line break).
+        void WriteLine(std::string_view text) { Store_.AppendLine(Section(), text); }
+        // Room for that many more bytes of lines and that many lines, for a long run of writes.
+        void Reserve(size_t bytes, size_t lines) { Store_.ReserveLines(Section(), bytes, lines); }
 
     private:
         size_t Section()
@@ -122,6 +138,8 @@ private:
     size_t AppendSection(std::string_view name);
     size_t FindOrAppendSection(std::string_view name);
     void WriteLine(size_t section, std::string_view name, std::string_view value);
+    void AppendLine(size_t section, std::string_view text);
+    void ReserveLines(size_t section, size_t bytes, size_t lines);
 
     std::string FileName_;
     std::vector<TSection> Sections_;
@@ -131,6 +149,6 @@ private:
     mutable std::string LastSectionAsked_;
     mutable std::optional<size_t> LastSection_;
     // The last erased section, emptied, its storage kept for the next new section: a game
-    // erases its map and writes it anew on every save.
+    // erases its map and writes it anew on every save. Not one of a carried picture's size.
     TSection Spare_;
 };

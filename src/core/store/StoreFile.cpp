@@ -57,6 +57,17 @@ std::optional<std::string> StoreFile::ReadWhole(const std::string& path)
     if (file.Get() == nullptr)
         RaiseFileError("StoreFile::ReadWhole", "Cannot open file", path, CodeOf(errno));
     std::string bytes;
+    // Room for the whole file at once: a game carrying its picture is tens of megabytes, which
+    // growing by doubling would hold almost twice over. Only a hint, which a folder or a device
+    // gives wrong (a folder's end lies at the largest offset there is); the read decides.
+    constexpr long MaxReserved = long(256) << 20;
+    if (std::fseek(file.Get(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(file.Get());
+        std::rewind(file.Get());
+        if (size > 0 && size <= MaxReserved)
+            bytes.reserve(size_t(size));
+    }
+    errno = 0;
     char buffer[65536];
     for (;;) {
         const size_t read = std::fread(buffer, 1, sizeof buffer, file.Get());

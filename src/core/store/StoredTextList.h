@@ -80,6 +80,13 @@ public:
             List_.Modified = true;
             Lines_.WriteString(key, text);
         }
+        // A line that is no "key=value" (TIniStore::TLineWriter::WriteLine).
+        void WriteLine(std::string_view text)
+        {
+            List_.Modified = true;
+            Lines_.WriteLine(text);
+        }
+        void Reserve(size_t bytes, size_t lines) { Lines_.Reserve(bytes, lines); }
 
     private:
         friend class TStoredTextList;

@@ -117,8 +117,11 @@ void TMosavelForm::LoadPictureMenuClick()
 
 void TMosavelForm::ReloadCurrentPictureMenuClick()
 {
-    ReportAtTop("TMosavelForm::ReloadCurrentPictureMenuClick", "Failed to load file.",
-                [&] { LoadGameFromPictureInBackground(PictureTitle); });
+    ReportAtTop("TMosavelForm::ReloadCurrentPictureMenuClick", "Failed to load file.", [&] {
+        // A game that carries its picture starts afresh from those bytes, and carries them on.
+        const bool carried = Game.CarriedPicture() && PictureTitle == Game.PictureTitle();
+        LoadGameFromPictureInBackground(PictureTitle, carried ? Game.CarriedPicture() : nullptr);
+    });
 }
 
 void TMosavelForm::OpenPictureMenuClick()
@@ -161,6 +164,19 @@ void TMosavelForm::SaveGameMenuClick()
     ReportAtTop("TMosavelForm::SaveGameMenuClick", "Failed to save game.", [&] {
         if (!PictureTitle.empty() && SaveGameDialog->Execute())
             SaveGameTo(SaveGameDialog->FileName);
+    });
+}
+
+void TMosavelForm::SaveGameWithPictureMenuClick()
+{
+    ReportAtTop("TMosavelForm::SaveGameWithPictureMenuClick", "Failed to save game.", [&] {
+        if (!Game.HasPicture())
+            return;
+        // Read and checked before the dialog asks for a name: a picture that cannot be carried
+        // says so at once.
+        std::shared_ptr<const TCarriedPicture> picture = PictureToCarry();
+        if (SaveGameDialog->Execute())
+            SaveGameWithPictureTo(SaveGameDialog->FileName, std::move(picture));
     });
 }
 

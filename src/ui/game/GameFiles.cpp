@@ -4,6 +4,7 @@
 #include "ui/game/TMosavelForm.h"
 
 #include "core/error/Protocol.h"
+#include "core/error/SystemError.h"
 #include "core/game/GameFileKeys.h"
 #include "core/path/MatchesSpec.h"
 #include "core/path/PathText.h"
@@ -13,10 +14,13 @@
 #include "ui/game/GameTexts.h"
 #include "ui/input/GetIntFromComboBox.h"
 #include "ui/game/ResumeKeeper.h"
+#include "ui/picture/GamePicture.h"
 #include "ui/picture/PictureFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 // Without a full stop, as the game has always shown it.
@@ -102,6 +106,8 @@ void TMosavelForm::WriteGame(TStoredTextList& list)
 {
     TGameRecord record = Game.Record();
     record.LightGrid = LightGridCheckBox->isChecked();
+    if (SavingPicture)
+        record.CarriedPicture = SavingPicture;
     record.Write(list);
 }
 
@@ -167,8 +173,13 @@ std::optional<TMosavelForm::TLoad> TMosavelForm::GameLoad(const std::string& fil
         const std::string picture = LoadingGame.PictureTitle;
         if (!MatchesSpec(picture, GetPictureExtensions()))
             Raise("TMosavelForm::LoadGameFrom", PictureFailure::UnknownFormat, picture);
-        if (!PathExists(picture))
-            Raise("TMosavelForm::LoadPicture", "There is no such file.");
+        const TGamePicture found = FindGamePicture(LoadingGame, fileName);
+        if (!found.Found)
+            RaiseNoSuchPicture(picture, found.Beside);
+        // The game names the picture it is shown with; carried bytes that are another
+        // picture's (an older version saved the file again) are none of its own.
+        LoadingGame.PictureTitle = found.PictureTitle;
+        LoadingGame.CarriedPicture = found.Source.Carried;
     } catch (...) {
         restoreList();
         throw;
@@ -177,6 +188,7 @@ std::optional<TMosavelForm::TLoad> TMosavelForm::GameLoad(const std::string& fil
     load.Context = "TMosavelForm::LoadGameFrom";
     load.Description = "Failed to load game.";
     load.FileName = LoadingGame.PictureTitle;
+    load.Carried = LoadingGame.CarriedPicture;
     load.Counts = {LoadingGame.ColumnsCount, LoadingGame.RowsCount};
     load.StoredColumns = LoadingGame.ResultedColumns;
     load.StoredRows = LoadingGame.ResultedRows;
@@ -227,11 +239,63 @@ void TMosavelForm::ShowGameRecord(TGameRecord record, const TBoardPictures& pict
     Game.LoadGame(std::move(start));
 }
 
+namespace {
+// A picture's text, written, is not kept in the list: the game holds the bytes.
+void ForgetCarriedPictureText(TStoredTextList& list)
+{
+    if (list.IniFile && list.IniFile->HasSection(GameFileKey::PictureSection))
+        list.EraseSection(GameFileKey::PictureSection);
+}
+}  // namespace
+
 void TMosavelForm::SaveGameTo(const std::string& fileName)
 {
     // A declined overwrite or a failed write (reported by the list) changes nothing.
-    if (!GameList->Save(fileName, true))
+    const bool saved = GameList->Save(fileName, true);
+    ForgetCarriedPictureText(*GameList);
+    if (!saved)
         return;
     LastGameTitle = fileName;
     Game.MarkSaved();
+}
+
+void TMosavelForm::SaveGameWithPictureTo(const std::string& fileName, std::shared_ptr<const TCarriedPicture> picture)
+{
+    SavingPicture = picture;
+    const bool saved = GameList->Save(fileName, true);
+    SavingPicture.reset();
+    ForgetCarriedPictureText(*GameList);
+    if (!saved)
+        return;
+    LastGameTitle = fileName;
+    Game.CarryPicture(std::move(picture));
+    Game.MarkSaved();
+    // The game in progress carries its picture now, which its resume file notes.
+    Resume->Schedule();
+}
+
+std::shared_ptr<const TCarriedPicture> TMosavelForm::PictureToCarry() const
+{
+    if (Game.CarriedPicture())
+        return Game.CarriedPicture();
+    const std::string& path = Game.PictureTitle();
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.isFile())
+        RaiseNoSuchPicture(path);
+    // Refused before it is read: a file beyond the limit would only take the memory.
+    if (info.size() > GameFileLimit::MaxCarriedPictureBytes)
+        Raise("TMosavelForm::PictureToCarry", CarriedPictureText::TooLargeToCarry, path,
+              std::to_string(info.size()) + " bytes");
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        Raise("TMosavelForm::PictureToCarry", PictureFailure::CannotOpen, path, file.errorString().toStdString(),
+              SystemCode::AccessDenied);
+    std::string bytes(size_t(info.size()), '\0');
+    if (file.read(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        Raise("TMosavelForm::PictureToCarry", PictureFailure::CannotOpen, path, file.errorString().toStdString());
+    std::shared_ptr<const TCarriedPicture> picture = CarryPicture(PictureFileNameOf(path), std::move(bytes));
+    // A file changed since the game was loaded would carry another picture than the board's.
+    if (!Game.PictureHash().empty() && picture->Sha256 != Game.PictureHash())
+        Raise("TMosavelForm::PictureToCarry", CarriedPictureText::PictureChanged, path);
+    return picture;
 }

@@ -23,6 +23,7 @@ void TMosavelForm::GameChanged(const TGame& game, const TGameChange& change)
         LightGridCheckBox->setChecked(game.LightGrid());  // the frames are drawn below
         PictureTitle = game.PictureTitle();
         SetTitle(game.Title());
+        SaveGameWithPictureMenu->setEnabled(game.HasPicture());
     }
     if (change.Has(TGameChange::Board) || change.Has(TGameChange::Game) || change.Has(TGameChange::Pictures)) {
         DrawAllPieces();

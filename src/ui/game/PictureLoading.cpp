@@ -60,8 +60,13 @@ TBoardPictures TMosavelForm::DecodeGamePictures(const std::string& fileName, int
                                                 int32_t rowsCount, int32_t storedColumns, int32_t storedRows) const
 {
     if (!PathExists(fileName))
-        Raise("TMosavelForm::LoadPicture", "There is no such file.");
+        RaiseNoSuchPicture(fileName);
     return DecodeBoardPictures(fileName, PictureTarget(columnsCount, rowsCount, storedColumns, storedRows));
+}
+
+void TMosavelForm::RaiseNoSuchPicture(const std::string& picture, const std::string& beside)
+{
+    Raise("TMosavelForm::LoadPicture", "There is no such file.", picture, beside);
 }
 
 std::shared_ptr<const TShownPictures> TMosavelForm::KeepPictures(const TBoardPictures& pictures) const
@@ -92,12 +97,13 @@ void TMosavelForm::ShowKeptGame(const TKeptGame* coming, bool undo, std::string_
     }
     // The game's pictures are decoded first, so that a picture that is gone changes nothing.
     const TGameRecord& record = *coming->Record;
-    if (!PathExists(record.PictureTitle))
-        Raise("TMosavelForm::LoadPicture", "There is no such file.");
+    if (!record.CarriedPicture && !PathExists(record.PictureTitle))
+        RaiseNoSuchPicture(record.PictureTitle);
     TLoad load;
     load.Context = context;
     load.Description = description;
     load.FileName = record.PictureTitle;
+    load.Carried = record.CarriedPicture;
     load.Counts = {record.ColumnsCount, record.RowsCount};
     load.StoredColumns = record.ResultedColumns;
     load.StoredRows = record.ResultedRows;
@@ -120,8 +126,9 @@ void TMosavelForm::RunLoad(TLoad load)
     CancelPictureLoad();  // this load replaces one that runs in the background
     std::optional<TBoardPictures> pictures;
     try {
-        pictures = DecodeBoardPictures(load.FileName, PictureTarget(load.Counts.Columns, load.Counts.Rows,
-                                                                    load.StoredColumns, load.StoredRows));
+        pictures = DecodeBoardPictures(TPictureSource{load.FileName, load.Carried},
+                                       PictureTarget(load.Counts.Columns, load.Counts.Rows, load.StoredColumns,
+                                                     load.StoredRows));
         load.Show(*pictures);
     } catch (...) {
         if (load.Abandon)
@@ -136,8 +143,9 @@ void TMosavelForm::StartLoad(TLoad load)
     if (!BackgroundLoad)
         BackgroundLoad = std::make_unique<TPictureLoadWorker>(
             [this](TPictureLoadResult result) { LoadDecoded(std::move(result)); });
-    TPictureLoadRequest request{load.FileName, PictureTarget(load.Counts.Columns, load.Counts.Rows,
-                                                             load.StoredColumns, load.StoredRows)};
+    TPictureLoadRequest request{load.FileName,
+                                PictureTarget(load.Counts.Columns, load.Counts.Rows, load.StoredColumns, load.StoredRows),
+                                load.Carried};
     PendingLoad = std::move(load);
     BackgroundLoad->Start(std::move(request));
 }
@@ -210,24 +218,26 @@ void TMosavelForm::CancelPictureLoad()
 
 // --- A picture as a new game ---
 
-std::optional<TMosavelForm::TLoad> TMosavelForm::PictureLoad(const std::string& fileName, bool newGame)
+std::optional<TMosavelForm::TLoad> TMosavelForm::PictureLoad(const std::string& fileName, bool newGame,
+                                                             std::shared_ptr<const TCarriedPicture> carried)
 {
     QuerySaveGame();
     if (!IsStorableText(fileName))
         Raise("TMosavelForm::LoadPicture", GameRecordText::CannotStoreName, fileName);
-    if (!PathExists(fileName))
-        Raise("TMosavelForm::LoadPicture", "There is no such file.");
+    if (!carried && !PathExists(fileName))
+        RaiseNoSuchPicture(fileName);
     TLoad load;
     load.Context = "TMosavelForm::LoadGameFromPicture";
     load.Description = "Failed to load game.";
     load.FileName = fileName;
+    load.Carried = carried;
     load.Counts = ReadGridCounts();
     if (!newGame) {
         load.StoredColumns = Game.Board().ResultedColumns;
         load.StoredRows = Game.Board().ResultedRows;
     }
-    load.Show = [this, fileName, newGame](const TBoardPictures& pictures) {
-        ShowPictureGame(fileName, newGame, pictures);
+    load.Show = [this, fileName, newGame, carried](const TBoardPictures& pictures) {
+        ShowPictureGame(fileName, newGame, pictures, carried);
     };
     return load;
 }
@@ -238,18 +248,20 @@ void TMosavelForm::LoadPicture(const std::string& fileName, bool newGame)
         RunLoad(std::move(*load));
 }
 
-void TMosavelForm::LoadGameFromPictureInBackground(const std::string& fileName)
+void TMosavelForm::LoadGameFromPictureInBackground(const std::string& fileName,
+                                                   std::shared_ptr<const TCarriedPicture> carried)
 {
     ReportAtTop("TMosavelForm::LoadGameFromPicture", "Failed to load game.", [&] {
         // Another kind of file, a game picked in the picture dialog say, is passed over.
         if (!MatchesSpec(fileName, GetPictureExtensions()))
             return;
-        if (std::optional<TLoad> load = PictureLoad(fileName, true))
+        if (std::optional<TLoad> load = PictureLoad(fileName, true, std::move(carried)))
             StartLoad(std::move(*load));
     });
 }
 
-void TMosavelForm::ShowPictureGame(const std::string& fileName, bool newGame, const TBoardPictures& pictures)
+void TMosavelForm::ShowPictureGame(const std::string& fileName, bool newGame, const TBoardPictures& pictures,
+                                   const std::shared_ptr<const TCarriedPicture>& carried)
 {
     const TGridCounts counts = ReadGridCounts();
     if (newGame) {
@@ -262,6 +274,7 @@ void TMosavelForm::ShowPictureGame(const std::string& fileName, bool newGame, co
         start.ResultedRows = pictures.Rows;
         start.PictureHash = pictures.PictureHash;
         start.Pictures = KeepPictures(pictures);
+        start.CarriedPicture = carried;
         Game.NewPicture(start);
         // The game dialogs stay in their folders and offer a game named after the picture.
         const std::string gameName = GameNameFor(fileName);
@@ -273,6 +286,7 @@ void TMosavelForm::ShowPictureGame(const std::string& fileName, bool newGame, co
     TGameStart start;
     start.Record = Game.Record();
     start.Record.PictureTitle = fileName;
+    start.Record.CarriedPicture = carried;
     start.Record.LightGrid = LightGridCheckBox->isChecked();
     start.Record.ColumnsCount = counts.Columns;
     start.Record.RowsCount = counts.Rows;

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/ResumeWriter.h"
+#include "ui/picture/GamePicture.h"
 #include "ui/game/TMosavelForm.h"
 #include "ui/picture/PictureFile.h"
 
@@ -169,12 +170,16 @@ void TResumeKeeper::ResumeGame()
         const bool started = ReportAtTop("TMosavelForm::ResumeGame", "Failed to load game.", [&] {
             if (!MatchesSpec(record->PictureTitle, Form.GetPictureExtensions()))
                 Raise("TMosavelForm::ResumeGame", PictureFailure::UnknownFormat, record->PictureTitle);
-            if (!PathExists(record->PictureTitle))
-                Raise("TMosavelForm::LoadPicture", "There is no such file.");
+            record->CarriedPicture = ReadResumePicture(path, list);
+            const TGamePicture picture = FindGamePicture(*record, {});
+            if (!picture.Found)
+                TMosavelForm::RaiseNoSuchPicture(record->PictureTitle);
+            record->CarriedPicture = picture.Source.Carried;
             TMosavelForm::TLoad load;
             load.Context = "TMosavelForm::ResumeGame";
             load.Description = "Failed to load game.";
-            load.FileName = record->PictureTitle;
+            load.FileName = picture.Source.FileName;
+            load.Carried = picture.Source.Carried;
             load.Counts = {record->ColumnsCount, record->RowsCount};
             load.StoredColumns = record->ResultedColumns;
             load.StoredRows = record->ResultedRows;

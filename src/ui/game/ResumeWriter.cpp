@@ -10,14 +10,26 @@
 
 #include <utility>
 
-void WriteResumeFile(const std::string& path, TResumeRecord& record)
+void WriteResumeFile(const std::string& path, TResumeRecord& record, TResumePicture& picture)
 {
     // A store of its own, empty each time: the file holds nothing but the game.
     TStoredTextList list(path);
     list.IniFile = std::make_unique<TIniStore>(std::string());
     list.IniFile->Rename(path);
+    // The carried picture is noted, not written: it lies beside, written before the file that
+    // names it. The record, kept as the next write's spare, does not hold it on.
+    const std::shared_ptr<const TCarriedPicture> carried = std::move(record.CarriedPicture);
+    record.CarriedPicture.reset();
     record.Write(list);
+    picture.Keep(path, carried.get(), list);
     list.IniFile->UpdateFile();
+    picture.DropUnused(path, carried.get());
+}
+
+void WriteResumeFile(const std::string& path, TResumeRecord& record)
+{
+    TResumePicture picture;
+    WriteResumeFile(path, record, picture);
 }
 
 TResumeWriter::TResumeWriter(TFailure onFailure)
@@ -97,7 +109,7 @@ void TResumeWriter::Run()
         std::optional<TErr> failure;
         if (job.Record) {
             // This thread's own error context: the window's is not touched from here.
-            ErrProtocol::RunGuarded([&] { WriteResumeFile(job.Path, *job.Record); });
+            ErrProtocol::RunGuarded([&] { WriteResumeFile(job.Path, *job.Record, Picture); });
             if (Err.Flag) {
                 ErrProtocol::StampTrap("TResumeWriter::Run", std::source_location::current());
                 failure = Err;
@@ -105,6 +117,7 @@ void TResumeWriter::Run()
             }
         } else {
             RemovePath(job.Path);  // a file that stays is written over next time
+            Picture.DropUnused(job.Path, nullptr);
         }
         lock.lock();
         Running = false;

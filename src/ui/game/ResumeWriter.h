@@ -12,6 +12,7 @@
 
 #include "core/error/Err.h"
 #include "core/game/GameRecord.h"
+#include "ui/game/ResumePicture.h"
 
 #include <condition_variable>
 #include <functional>
@@ -66,9 +67,12 @@ private:
     bool Running = false;
     bool Stopping = false;
     std::vector<TErr> Failures;
+    TResumePicture Picture;  // the worker's: what the picture beside the file holds
     std::thread Worker;  // last: started once everything above is made
 };
 
 // The resume file's whole write, on the calling thread: what the worker runs. Raises through
-// the error protocol.
+// the error protocol. A picture the game carries is kept beside the file (ResumePicture.h);
+// `picture` remembers what is written there already, and the record lets go of it.
+void WriteResumeFile(const std::string& path, TResumeRecord& record, TResumePicture& picture);
 void WriteResumeFile(const std::string& path, TResumeRecord& record);

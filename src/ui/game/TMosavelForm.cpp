@@ -14,6 +14,7 @@
 #include "ui/game/PlayTimeDisplay.h"
 #include "ui/game/PointerPlay.h"
 #include "ui/game/ResumeKeeper.h"
+#include "ui/game/SamplePictures.h"
 #include "ui/game/SolvedMoment.h"
 #include "ui/game/WindowPlaces.h"
 #include "ui/picture/PictureExtensions.h"
@@ -132,6 +133,7 @@ TMosavelForm::TMosavelForm(QWidget* owner, TGame::TClockSource now)
     BestResults = new TBestResultsKeeper(*this);
     SolvedMoment = new TSolvedMoment(*this, *BestResults);
     Resume = new TResumeKeeper(*this);
+    SamplePictures = new TSamplePictures(*this);
 }
 
 const std::string& TMosavelForm::GetPictureExtensions() const
@@ -147,6 +149,7 @@ TMosavelForm::~TMosavelForm()
 {
     // The controllers stop following the game before the window's children go: the resume
     // keeper's last write is made first.
+    delete SamplePictures;
     delete Resume;
     delete SolvedMoment;
     delete BestResults;
@@ -262,6 +265,12 @@ void TMosavelForm::CreateMainMenu()
     Break4WorkMenu = separator(WorkMenu, "Break4WorkMenu");
     BestResultsAction = item(WorkMenu, "BestResultsAction", "Best results", Qt::Key_B,
                              &TMosavelForm::BestResultsMenuClick);
+    // And the game saved with its picture: Shift with the key of Save game, which no other
+    // command of the window takes. Only a picture on show can be carried.
+    Break5WorkMenu = separator(WorkMenu, "Break5WorkMenu");
+    SaveGameWithPictureMenu = item(WorkMenu, "SaveGameWithPictureMenu", "Save game with picture",
+                                   Qt::SHIFT | Qt::Key_S, &TMosavelForm::SaveGameWithPictureMenuClick);
+    SaveGameWithPictureMenu->setEnabled(false);
 
     // Commands on the bar itself; Alt and the marked letter choose them.
     RandomizeMenu = MainMenu->addAction("R&andomize");

@@ -45,6 +45,7 @@ class TKeyboardPlay;
 class TPlayTimeDisplay;
 class TPointerPlay;
 class TResumeKeeper;
+class TSamplePictures;
 class TSolvedMoment;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -116,6 +117,8 @@ public:
     QAction* RedoMenu = nullptr;
     QAction* Break4WorkMenu = nullptr;  // and the best results
     QAction* BestResultsAction = nullptr;
+    QAction* Break5WorkMenu = nullptr;  // and the game saved with its picture (Shift+S)
+    QAction* SaveGameWithPictureMenu = nullptr;
     QAction* RandomizeMenu = nullptr;
     QMenu* DownloadPicturesMenu = nullptr;
     QAction* GameWallpapersMenu = nullptr;
@@ -134,6 +137,8 @@ public:
     TBestResultsKeeper* BestResults = nullptr;
     TSolvedMoment* SolvedMoment = nullptr;
     TResumeKeeper* Resume = nullptr;
+    // The sample pictures on the empty board, until the first picture is on show; then none.
+    TSamplePictures* SamplePictures = nullptr;
 
     // --- Window state ---
     int32_t PieceWidth = 0;
@@ -212,7 +217,10 @@ public:
     void LoadGameFromPicture(const std::string& fileName);
     // LoadGameFromPicture with the picture read and decoded in a worker thread: the window
     // keeps answering under a busy cursor and shows the new game once its pictures are whole.
-    void LoadGameFromPictureInBackground(const std::string& fileName);
+    // With carried bytes, the picture is those (a reload of a game that carries its picture),
+    // and the new game carries them on.
+    void LoadGameFromPictureInBackground(const std::string& fileName,
+                                         std::shared_ptr<const TCarriedPicture> carried = nullptr);
     // LoadGameFrom the same way; a failure is reported with that context and description.
     void LoadGameFromInBackground(const std::string& fileName, std::string_view context,
                                   const std::string& description);
@@ -231,6 +239,7 @@ public:
         std::string Context;      // how a failure found later is reported: the command's context
         std::string Description;  // and its description
         std::string FileName;     // the picture
+        std::shared_ptr<const TCarriedPicture> Carried;  // or the bytes a game carries of it
         TGridCounts Counts;       // the chosen counts it is fitted by
         int32_t StoredColumns = 0;  // a stored game's board, kept whatever the picture gives
         int32_t StoredRows = 0;
@@ -254,6 +263,10 @@ public:
     void UndoMenuClick();
     void RedoMenuClick();
     void BestResultsMenuClick();
+    // Beyond the design: the game saved as "Save game" saves it, with the picture file's bytes
+    // in a section of their own after the rest, so that the game loads where the picture is
+    // not. The game carries its picture from then on.
+    void SaveGameWithPictureMenuClick();
     // The close query: offers to save a modified game and writes the options; always closes.
     void FormCloseQuery();
 
@@ -266,6 +279,13 @@ public:
     // --- Game and options files (their keys and formats are the game file's own code) ---
     void LoadGameFrom(const std::string& fileName);
     void SaveGameTo(const std::string& fileName);
+    void SaveGameWithPictureTo(const std::string& fileName, std::shared_ptr<const TCarriedPicture> picture);
+    // The picture of the game on show as a save carries it: the bytes it carries, or those of
+    // its picture file, which must be the picture the game was loaded from.
+    std::shared_ptr<const TCarriedPicture> PictureToCarry() const;
+    // "There is no such file." for a game's picture that is nowhere, naming the picture looked
+    // for (and the file of its name looked for beside the game file).
+    [[noreturn]] static void RaiseNoSuchPicture(const std::string& picture, const std::string& beside = {});
     void LoadOptions();
     void SaveOptions();
 
@@ -283,6 +303,8 @@ public:
     std::unique_ptr<TStoredTextList> OptionsList;
     std::unique_ptr<TStoredTextList> GameList;
     TGameRecord LoadingGame;
+    // The picture the save being written carries (Save game with picture); none otherwise.
+    std::shared_ptr<const TCarriedPicture> SavingPicture;
     // The record a read starts from: the counts in the boxes (0 for an empty box) and the
     // current picture.
     TGameRecord GameRecordDefaults() const;
@@ -326,9 +348,11 @@ private:
     void ShowPictures(const std::shared_ptr<const TShownPictures>& pictures);
     // The loads made ready: none when there is nothing to load (a file of another kind by its
     // name, a game file the list could not read); raise what the checks find.
-    std::optional<TLoad> PictureLoad(const std::string& fileName, bool newGame);
+    std::optional<TLoad> PictureLoad(const std::string& fileName, bool newGame,
+                                     std::shared_ptr<const TCarriedPicture> carried = nullptr);
     std::optional<TLoad> GameLoad(const std::string& fileName);
-    void ShowPictureGame(const std::string& fileName, bool newGame, const TBoardPictures& pictures);
+    void ShowPictureGame(const std::string& fileName, bool newGame, const TBoardPictures& pictures,
+                         const std::shared_ptr<const TCarriedPicture>& carried);
     // A background load's pictures: shown, or kept until a held drag ends.
     void LoadDecoded(TPictureLoadResult result);
     void FinishLoad();

@@ -119,6 +119,7 @@ void TMosavelForm::RefitPicture()
     load.Context = "TMosavelForm::RefitPicture";
     load.Description = "Failed to load file.";
     load.FileName = Game.PictureTitle();
+    load.Carried = Game.CarriedPicture();
     load.Counts = {board.ColumnsCount, board.RowsCount};
     load.StoredColumns = board.ResultedColumns;
     load.StoredRows = board.ResultedRows;

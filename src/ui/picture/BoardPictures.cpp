@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 // The picture stretched over a black bitmap of exactly that size, as an image control draws it
@@ -44,9 +45,20 @@ QSize DeviceSizeOf(QSize logical, double scale)
 
 TBoardPictures DecodeBoardPictures(const std::string& fileName, const TBoardPictureTarget& target)
 {
+    return DecodeBoardPictures(TPictureSource{fileName, nullptr}, target);
+}
+
+TBoardPictures DecodeBoardPictures(const TPictureSource& source, const TBoardPictureTarget& target)
+{
     Err.Flag = false;
     SetLastError(0);
-    TPictureFile picture(QString::fromStdString(fileName));
+    const std::string& fileName = source.FileName;
+    std::optional<TPictureFile> opened;
+    if (source.Carried)
+        opened.emplace(source.Carried);
+    else
+        opened.emplace(QString::fromStdString(fileName));
+    TPictureFile& picture = *opened;
     if (!picture.IsReadable())
         picture.RaiseFailure();
     const int32_t width = picture.Size().width();

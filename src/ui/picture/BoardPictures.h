@@ -11,7 +11,10 @@
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+struct TCarriedPicture;
 
 inline constexpr const char* PictureTooSmall = "The picture is too small for the pieces of the game.";
 
@@ -53,4 +56,12 @@ struct TBoardPictures {
 // The device pixels of a logical size at a device scale, rounded as the image controls round.
 QSize DeviceSizeOf(QSize logical, double scale);
 
+// Where a game's picture comes from: a picture file, or the bytes a game file carries.
+struct TPictureSource {
+    std::string FileName;                            // the file; for carried bytes, the game's picture
+    std::shared_ptr<const TCarriedPicture> Carried;  // set: decoded from these, in memory
+    friend bool operator==(const TPictureSource&, const TPictureSource&) = default;
+};
+
+TBoardPictures DecodeBoardPictures(const TPictureSource& source, const TBoardPictureTarget& target);
 TBoardPictures DecodeBoardPictures(const std::string& fileName, const TBoardPictureTarget& target);

@@ -1,6 +1,7 @@
 #include "ui/picture/PictureFile.h"
 
 #include "core/error/Protocol.h"
+#include "core/game/CarriedPicture.h"
 #include "core/error/SystemError.h"
 #include "core/picture/PictureDataCheck.h"
 #include "platform/Memory.h"
@@ -19,7 +20,7 @@ namespace {
 // The file as the check of a cut-short picture reads it, a piece at a time.
 class TFileBytes : public IPictureBytes {
 public:
-    TFileBytes(QFile& file, qint64 size)
+    TFileBytes(QIODevice& file, qint64 size)
         : File(file)
         , Size_(uint64_t(size))
     {
@@ -42,7 +43,7 @@ public:
     bool Failed() const { return Failed_; }
 
 private:
-    QFile& File;
+    QIODevice& File;
     uint64_t Size_;
     bool Failed_ = false;
 };
@@ -111,7 +112,7 @@ private:
     std::thread Thread;  // last: starts once the rest is made
 };
 
-THashedFile::THashedFile(QFile& file)
+THashedFile::THashedFile(QIODevice& file)
     : File(file)
 {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -215,9 +216,6 @@ TPictureFile::TPictureFile(const QString& fileName)
     : FileName(fileName)
     , File(fileName)
 {
-    // A decode's and a board's pixel buffers are megabytes each: freed into the heap, they
-    // would stay with the process and every load would add to the peak.
-    KeepLargeBlocksMapped(LargeBufferBytes);
     const QFileInfo info(fileName);
     if (!info.exists()) {
         Fail(PictureFailure::NotFound, {}, SystemCode::FileNotFound);
@@ -228,7 +226,26 @@ TPictureFile::TPictureFile(const QString& fileName)
         Fail(PictureFailure::CannotOpen, File.errorString().toStdString(), SystemCode::AccessDenied);
         return;
     }
-    const qint64 size = File.size();
+    Hashed = std::make_unique<THashedFile>(File);
+    Open(File, File.size());
+}
+
+TPictureFile::TPictureFile(std::shared_ptr<const TCarriedPicture> carried)
+    : FileName(QString::fromStdString(carried->FileName))
+    , Carried(std::move(carried))
+    , CarriedBytes(QByteArray::fromRawData(Carried->Bytes.data(), qsizetype(Carried->Bytes.size())))
+    , Source(&CarriedSource)
+{
+    CarriedSource.setBuffer(&CarriedBytes);
+    CarriedSource.open(QIODevice::ReadOnly);
+    Open(CarriedSource, CarriedSource.size());
+}
+
+void TPictureFile::Open(QIODevice& source, qint64 size)
+{
+    // A decode's and a board's pixel buffers are megabytes each: freed into the heap, they
+    // would stay with the process and every load would add to the peak.
+    KeepLargeBlocksMapped(LargeBufferBytes);
     if (size <= 0) {
         Fail(PictureFailure::Empty);
         return;
@@ -237,11 +254,11 @@ TPictureFile::TPictureFile(const QString& fileName)
     // process with a bus error. The check reads it a piece at a time and the decoder reads it
     // itself, so that a large photo's bytes and its decode never take memory together; only
     // an SVG's text, which is rewritten below, is read whole.
-    TFileBytes pieces(File, size);
+    TFileBytes pieces(source, size);
     // False, with the failure set, when the file could not be read or ends too soon.
     const auto passes = [&](TPictureData data) {
         if (pieces.Failed())
-            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+            Fail(PictureFailure::CannotOpen, source.errorString().toStdString());
         else if (data == TPictureData::Truncated)
             Fail(PictureFailure::Truncated);
         else
@@ -250,21 +267,22 @@ TPictureFile::TPictureFile(const QString& fileName)
     };
     if (!passes(CheckPictureData(pieces)))
         return;
-    if (!File.seek(0)) {
-        Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+    if (!source.seek(0)) {
+        Fail(PictureFailure::CannotOpen, source.errorString().toStdString());
         return;
     }
     // The GIF decoder draws on a canvas as large as the header claims before it reads a pixel,
     // even when only asked whether it can read the file, and the size it reports may leave out
     // what the first image claims. It is the decoder of a GIF's header, and of any file named
     // .gif (whatever its header says) that it can start to decode.
-    const QByteArray header = File.peek(6);
+    const QByteArray header = source.peek(6);
     const bool gifHeader = header == "GIF87a" || header == "GIF89a";
-    const bool gifByName = QFileInfo(fileName).suffix().compare("gif", Qt::CaseInsensitive) == 0;
+    const QString suffix = QFileInfo(FileName).suffix();
+    const bool gifByName = suffix.compare("gif", Qt::CaseInsensitive) == 0;
     if (gifByName || gifHeader) {
         const TClaimedSize canvas = ClaimedGifSize(pieces);
-        if (pieces.Failed() || !File.seek(0)) {
-            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+        if (pieces.Failed() || !source.seek(0)) {
+            Fail(PictureFailure::CannotOpen, source.errorString().toStdString());
             return;
         }
         if (canvas.Width * canvas.Height > uint64_t{MaxGifCanvasPixels}) {
@@ -274,7 +292,11 @@ TPictureFile::TPictureFile(const QString& fileName)
         }
     }
     QImageReader::setAllocationLimit(MaxDecodedMegabytes);
-    Reader.setDevice(&File);
+    Reader.setDevice(&source);
+    // A file's reader knows the format by the file's name too; bytes in memory say it by their
+    // picture file's name, tried first, before their content.
+    if (Carried)
+        Reader.setFormat(suffix.toLower().toLatin1());
     Reader.setAutoTransform(true);
     if (!Reader.canRead()) {
         Fail(PictureFailure::UnknownFormat, Reader.errorString().toStdString());
@@ -288,13 +310,13 @@ TPictureFile::TPictureFile(const QString& fileName)
     if (Reader.format() == "svg" || Reader.format() == "svgz") {
         const bool packed = Reader.format() == "svgz";
         Reader.setDevice(nullptr);
-        if (!File.seek(0)) {
-            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+        if (!source.seek(0)) {
+            Fail(PictureFailure::CannotOpen, source.errorString().toStdString());
             return;
         }
-        const QByteArray bytes = File.read(size);
+        const QByteArray bytes = source.read(size);
         if (bytes.size() != size) {
-            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+            Fail(PictureFailure::CannotOpen, source.errorString().toStdString());
             return;
         }
         SvgIdentity = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
@@ -314,17 +336,19 @@ TPictureFile::TPictureFile(const QString& fileName)
         }
     } else {
         if (Reader.format() == "webp") {
-            const TWebpKind kind = WebpKindOf(File.peek(qint64{64} << 10));
+            const TWebpKind kind = WebpKindOf(source.peek(qint64{64} << 10));
             Webp = kind.Still;
             WebpAlpha = kind.Alpha;
         }
-        // A fresh pass over the file for the decoder, from its start, through the hash.
+        // A fresh pass over the file for the decoder, from its start, through the hash (bytes
+        // in memory have theirs already).
         Reader.setDevice(nullptr);
-        if (!File.seek(0) || !Hashed.seek(0)) {
-            Fail(PictureFailure::CannotOpen, File.errorString().toStdString());
+        QIODevice* decoded = Hashed ? static_cast<QIODevice*>(Hashed.get()) : &source;
+        if (!source.seek(0) || !decoded->seek(0)) {
+            Fail(PictureFailure::CannotOpen, source.errorString().toStdString());
             return;
         }
-        Reader.setDevice(&Hashed);
+        Reader.setDevice(decoded);
         Reader.setAutoTransform(true);
     }
     const QSize stored = Reader.size();
@@ -380,7 +404,9 @@ std::string TPictureFile::Identity()
 {
     if (!IsReadable())
         return {};
-    return Reader.device() == &Buffer ? SvgIdentity : Hashed.Identity();
+    if (Carried)
+        return Carried->Sha256;
+    return Reader.device() == &Buffer ? SvgIdentity : Hashed->Identity();
 }
 
 bool TPictureFile::DecodeInto(QSize size, QImage& image)
@@ -401,7 +427,7 @@ bool TPictureFile::DecodeInto(QSize size, QImage& image)
     if (Webp) {
         std::string failure;
         ++DecodeCounter;
-        image = DecodeWebpAtSize(File, size, WebpAlpha, failure);
+        image = DecodeWebpAtSize(*Source, size, WebpAlpha, failure);
         if (image.isNull()) {
             FailureFunction = "TPictureFile::Decode";
             Fail(PictureFailure::CannotDecode, failure);

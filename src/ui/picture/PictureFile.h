@@ -10,6 +10,10 @@
 // Outside input: a file that is missing, empty, cut short, not a picture, or that claims a
 // size beyond MaxPicturePixels fails with one of the descriptions below, Parameter1 the file
 // name and Parameter2 the decoder's own text where it gave one.
+//
+// A picture a game file carries is opened from its bytes in memory the same way, through the
+// same checks and the same one decode; its identity is the hash the game file gave and the
+// game checked.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -22,6 +26,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+
+struct TCarriedPicture;
 
 namespace PictureFailure {
 inline constexpr const char* NotFound = "The picture file does not exist.";
@@ -53,7 +59,7 @@ inline constexpr int LargeBufferBytes = 256 << 10;
 // JPEG's load half as long again as the decode.
 class THashedFile : public QIODevice {
 public:
-    explicit THashedFile(QFile& file);
+    explicit THashedFile(QIODevice& file);
     ~THashedFile() override;
     bool isSequential() const override { return false; }
     qint64 size() const override { return File.size(); }
@@ -75,7 +81,7 @@ private:
     void Send();
     void Finish();
 
-    QFile& File;
+    QIODevice& File;
     qint64 Hashed = 0;
     bool Failed = false;
     QByteArray Piece;  // bytes not yet handed over
@@ -88,6 +94,8 @@ private:
 class TPictureFile {
 public:
     explicit TPictureFile(const QString& fileName);
+    // The bytes a game file carries, named as the picture file was; kept alive with the object.
+    explicit TPictureFile(std::shared_ptr<const TCarriedPicture> carried);
     TPictureFile(const TPictureFile&) = delete;
     TPictureFile& operator=(const TPictureFile&) = delete;
 
@@ -110,13 +118,19 @@ public:
     std::string Identity();
 
 private:
+    // Everything after the source is open: the checks, the header, the decoder's device.
+    void Open(QIODevice& source, qint64 size);
     void Fail(const char* description, const std::string& detail = {}, int32_t code = 0);
     // The one decode of both Decode and TryDecode; its failure left in the Failure fields.
     bool DecodeInto(QSize size, QImage& image);
 
     QString FileName;
     QFile File;
-    THashedFile Hashed{File};  // what the decoder reads the file through
+    std::shared_ptr<const TCarriedPicture> Carried;  // or the bytes a game file carries
+    QByteArray CarriedBytes;                         // a view of them, not a copy
+    QBuffer CarriedSource;
+    QIODevice* Source = &File;               // the file, or the carried bytes
+    std::unique_ptr<THashedFile> Hashed;     // what the decoder reads a file through
     std::string SvgIdentity;   // an SVG's, whose text is read whole
     QByteArray Bytes;  // an SVG's rewritten text
     QBuffer Buffer;

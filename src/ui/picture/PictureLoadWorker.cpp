@@ -35,7 +35,7 @@ void TPictureLoadWorker::Start(TPictureLoadRequest request)
         auto result = std::make_shared<TPictureLoadResult>();
         result->Request = request;
         // This thread's own error context: the window's is not touched from here.
-        ErrProtocol::RunGuarded([&] { result->Pictures = DecodeBoardPictures(request.FileName, request.Target); });
+        ErrProtocol::RunGuarded([&] { result->Pictures = DecodeBoardPictures(TPictureSource{request.FileName, request.Carried}, request.Target); });
         if (Err.Flag) {
             result->Pictures.reset();
             result->Failure = Err;

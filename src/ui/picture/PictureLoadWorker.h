@@ -23,6 +23,7 @@ class QObject;
 struct TPictureLoadRequest {
     std::string FileName;
     TBoardPictureTarget Target;
+    std::shared_ptr<const TCarriedPicture> Carried = nullptr;  // set: the bytes a game file carries
 };
 
 struct TPictureLoadResult {

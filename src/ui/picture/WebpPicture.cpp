@@ -15,7 +15,7 @@ TWebpKind WebpKindOf(const QByteArray& firstBytes)
     return {!features.has_animation, features.has_alpha != 0};
 }
 
-QImage DecodeWebpAtSize(QFile& file, QSize size, bool alpha, std::string& failure)
+QImage DecodeWebpAtSize(QIODevice& file, QSize size, bool alpha, std::string& failure)
 {
     if (size.isEmpty() || !file.seek(0)) {
         failure = "The picture cannot be read.";
@@ -71,7 +71,7 @@ TWebpKind WebpKindOf(const QByteArray&)
     return {};
 }
 
-QImage DecodeWebpAtSize(QFile&, QSize, bool, std::string& failure)
+QImage DecodeWebpAtSize(QIODevice&, QSize, bool, std::string& failure)
 {
     failure = "The WebP decoder is not built in.";
     return {};

@@ -4,7 +4,7 @@
 // for a moment); libwebp scales while it decodes and takes the file a piece at a time, so a
 // load holds the compressed data and the picture at the board's size only.
 
-#include <QFile>
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 
@@ -18,6 +18,6 @@ struct TWebpKind {
 // What the file's first bytes say of it; Still false when it is no WebP libwebp can read.
 TWebpKind WebpKindOf(const QByteArray& firstBytes);
 
-// The file from its start decoded at exactly `size`; a null image and the decoder's text in
-// `failure` when it cannot be decoded.
-QImage DecodeWebpAtSize(QFile& file, QSize size, bool alpha, std::string& failure);
+// The file (or a picture's bytes in memory) from its start decoded at exactly `size`; a null
+// image and the decoder's text in `failure` when it cannot be decoded.
+QImage DecodeWebpAtSize(QIODevice& file, QSize size, bool alpha, std::string& failure);

@@ -809,3 +809,148 @@ TEST_F(WindowsPlay, an_account_without_rights_on_the_machine_installs_for_itself
     EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(installed); }, 30000))
         << "left behind: " << FilesBelow(installed).join(", ").toStdString();
 }
+
+// A game saved with its picture by the Linux build, its picture deleted on both sides, loads
+// in the Windows build with the board it was saved with; saved with its picture there, it loads
+// back in the Linux build, its picture section byte for byte the one the Linux build wrote.
+TEST_F(WindowsPlay, a_game_carrying_its_picture_goes_from_linux_to_windows_and_back_without_the_picture_file)
+{
+    // --- The Linux build: a shuffled game saved with its picture (Shift+S). ---
+    TGameInstall linuxSide;
+    ASSERT_TRUE(linuxSide.Ready()) << linuxSide.Failure().toStdString();
+    ASSERT_TRUE(QDir().mkpath(linuxSide.ProgramDirectory() + "/MosavelGames"));
+    const QString linuxPicture = linuxSide.PicturePath(PictureName);
+    ASSERT_TRUE(TestPicture::Draw().save(linuxPicture));
+    ASSERT_TRUE(linuxSide.WriteOptions({"ColumnsCount=5", "RowsCount=5", "PictureTitle=" + linuxPicture}));
+    const QString linuxGame = linuxSide.GamePath("linux-carried.mvg");
+    std::vector<uint64_t> linuxReference;
+    std::vector<int> played;
+    QRect linuxArea;
+    const auto linuxInOrder = [](const TScreenBoard& board) {
+        for (TFrameColour frame : board.PuzzleFrames)
+            if (frame != TFrameColour::Yellow)
+                return false;
+        return true;
+    };
+    {
+        TGameRun run(linuxSide, Display->Name());
+        ASSERT_TRUE(run.Started());
+        const auto window = Screen->WaitForWindow(GameCaption, StartTimeoutMs);
+        ASSERT_TRUE(window) << run.Output().toStdString();
+        Activate(*window);
+        ASSERT_TRUE(Screen->Key("ctrl+F5"));
+        const auto inOrder = WaitForBoard(*window, "31-linux-picture", linuxInOrder);
+        ASSERT_TRUE(inOrder);
+        linuxReference = inOrder->Signatures;
+        linuxArea = inOrder->Puzzle.Area;
+        ASSERT_TRUE(Screen->Key("alt+a"));
+        ASSERT_TRUE(WaitForBoard(*window, "32-linux-shuffled", [&](const TScreenBoard& board) {
+            played = PiecesOf(board, linuxReference);
+            for (int n = 0; n < int(played.size()); ++n)
+                if (!InPlace(played, n))
+                    return true;
+            return false;
+        }));
+        ASSERT_TRUE(Screen->Key("shift+s"));
+        const auto dialog = Screen->WaitForWindow("Save As", 30000);
+        ASSERT_TRUE(dialog) << "no save dialog in the Linux build";
+        Activate(*dialog);
+        ASSERT_TRUE(Screen->Key("ctrl+a"));
+        ASSERT_TRUE(Screen->Type("linux-carried.mvg"));
+        ASSERT_TRUE(Screen->Key("Return"));
+        ASSERT_TRUE(Screen->WaitForNoWindow("Save As", 20000));
+        ASSERT_TRUE(WaitFor([&] { return ReadBytes(linuxGame).contains("[MosavelPicture]"); }, ChangeTimeoutMs));
+        ASSERT_TRUE(Screen->RequestClose(*window));
+        ASSERT_TRUE(run.WaitForExit(30000)) << "the Linux game did not end";
+    }
+    ASSERT_TRUE(QFile::remove(linuxPicture));
+    const QByteArray linuxBytes = ReadBytes(linuxGame);
+    const QByteArray linuxSection = linuxBytes.mid(linuxBytes.indexOf("[MosavelPicture]"));
+    const int cells = int(played.size());
+    const int columns = 5;
+    ASSERT_EQ(PiecesInGameFile(linuxBytes, cells, columns), played);
+
+    // --- The Windows build, unpacked from the download and run as the game itself. ---
+    const QString zip = qEnvironmentVariable("MOSAVEL_WINDOWS_DIST_ZIP");
+    ASSERT_TRUE(QFile::exists(zip)) << "MOSAVEL_WINDOWS_DIST_ZIP names no zip: " << zip.toStdString();
+    const QString unpacked = Wine->Folder("carried");
+    ASSERT_TRUE(RunTool(FindProgram("unzip"), {"-q", "-o", zip, "-d", unpacked}, Display->ToolEnvironment(), 60000).Ok());
+    const QString folder = unpacked + "/Mosavel";
+    const QString program = folder + "/Mosavel.exe";
+    ASSERT_TRUE(QFile::copy(folder + "/Install.exe", program));
+    ASSERT_TRUE(QDir().mkpath(folder + "/MosavelGames"));
+    const QString pictures = Wine->Folder("carried-pictures");
+    ASSERT_TRUE(TestPicture::Draw().save(pictures + "/" + PictureName));
+    ASSERT_TRUE(WriteOptions(folder + "/Mosavel.ini", {"ColumnsCount=5", "RowsCount=5", "PictureTitle=" + PictureName}));
+    // The board in order first, for what each piece looks like on this screen.
+    std::vector<uint64_t> reference;
+    {
+        auto game = Wine->Start(program, {}, pictures);
+        const unsigned long window = WaitForProgramWindow(*game, GameCaption);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(Screen->Key("ctrl+F5"));
+        const auto inOrder = WaitForBoard(window, "33-windows-picture", linuxInOrder);
+        ASSERT_TRUE(inOrder);
+        ASSERT_EQ(inOrder->Puzzle.Columns, columns);
+        reference = inOrder->Signatures;
+        ASSERT_NO_FATAL_FAILURE(CloseGame(*game, window));
+    }
+    ASSERT_TRUE(QFile::remove(pictures + "/" + PictureName));
+
+    const QString fromLinux = folder + "/MosavelGames/from-linux.mvg";
+    ASSERT_TRUE(QFile::copy(linuxGame, fromLinux));
+    const QString fromLinuxWindowsPath = Wine->WindowsPath(fromLinux);
+    ASSERT_TRUE(WriteOptions(folder + "/Mosavel.ini", {"LastGameTitle=" + fromLinuxWindowsPath}));
+    QFile::remove(folder + "/Resume.mvg");
+    {
+        auto game = Wine->Start(program, {}, pictures);
+        const unsigned long window = WaitForProgramWindow(*game, GameCaption);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(Screen->Key("ctrl+z"));
+        ASSERT_TRUE(Screen->WaitForWindowName(window, "Mosavel - " + fromLinuxWindowsPath))
+            << Screen->WindowName(window).toStdString() << "; " << VisibleWindows();
+        ASSERT_TRUE(WaitForBoard(window, "34-windows-loaded-the-linux-game", [&](const TScreenBoard& board) {
+            return PiecesOf(board, reference) == played;
+        })) << "the Windows build shows another board";
+
+        // Saved with its picture in the Windows build.
+        ASSERT_TRUE(Screen->Key("shift+s"));
+        const auto dialog = Screen->WaitForWindow(WindowsSaveDialog, 30000);
+        ASSERT_TRUE(dialog) << "no save dialog; " << VisibleWindows();
+        ASSERT_TRUE(WaitForPainted(*dialog)) << "the save dialog shows nothing";
+        Activate(*dialog);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(Screen->Key("End"));
+            ASSERT_TRUE(Screen->Key("shift+Home"));
+        }
+        ASSERT_TRUE(Screen->Type("from-windows.mvg"));
+        ASSERT_TRUE(Screen->Key("Return"));
+        ASSERT_TRUE(WaitForWindowGone(*dialog, 20000)) << "the save dialog stayed open; " << VisibleWindows();
+        ASSERT_TRUE(WaitFor([&] { return ReadBytes(folder + "/MosavelGames/from-windows.mvg").contains("[MosavelPicture]"); },
+                            ChangeTimeoutMs))
+            << FilesNamed(Wine->Folder("."), "*.mvg");
+        ASSERT_NO_FATAL_FAILURE(CloseGame(*game, window));
+    }
+    const QByteArray windowsBytes = ReadBytes(folder + "/MosavelGames/from-windows.mvg");
+    EXPECT_EQ(windowsBytes.mid(windowsBytes.indexOf("[MosavelPicture]")).toStdString(), linuxSection.toStdString())
+        << "the two builds carry the picture differently";
+    EXPECT_EQ(PiecesInGameFile(windowsBytes, cells, columns), played);
+
+    // --- Back in the Linux build, the picture still gone. ---
+    const QString back = linuxSide.GamePath("from-windows.mvg");
+    ASSERT_TRUE(QFile::copy(folder + "/MosavelGames/from-windows.mvg", back));
+    ASSERT_TRUE(linuxSide.WriteOptions({"LastGameTitle=" + back}));
+    QFile::remove(linuxSide.ProgramDirectory() + "/Resume.mvg");
+    TGameRun run(linuxSide, Display->Name());
+    ASSERT_TRUE(run.Started());
+    const auto window = Screen->WaitForWindow(GameCaption, StartTimeoutMs);
+    ASSERT_TRUE(window) << run.Output().toStdString();
+    Activate(*window);
+    ASSERT_TRUE(Screen->Key("ctrl+z"));
+    ASSERT_TRUE(Screen->WaitForWindowName(*window, "Mosavel - " + back)) << Screen->WindowName(*window).toStdString();
+    ASSERT_TRUE(WaitForBoard(*window, "35-linux-loaded-the-windows-game", [&](const TScreenBoard& board) {
+        return board.Puzzle.Area == linuxArea && PiecesOf(board, linuxReference) == played;
+    }));
+    ASSERT_TRUE(Screen->RequestClose(*window));
+    ASSERT_TRUE(run.WaitForExit(30000)) << "the Linux game did not end";
+}
