@@ -6,13 +6,15 @@
 #include "core/path/PathText.h"
 #include "platform/FileQueries.h"
 #include "platform/Files.h"
+#include "ui/error/ErrorForm.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/ResumeWriter.h"
 #include "ui/game/TMosavelForm.h"
 #include "ui/picture/PictureFile.h"
 
-#include <QFile>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
@@ -21,6 +23,10 @@ namespace {
 // A burst of moves is written once; a player's moves lie further apart than this.
 constexpr int ResumeDelayMs = 100;
 constexpr int MaxPostponements = 50;  // five seconds of a held button
+// While the clock counts, the file's time is kept within ClockWriteMs plus a look and a write
+// of what the clock shows, so that a kill loses less than a second of it.
+constexpr int ClockWriteMs = 500;
+constexpr int ClockLookMs = 250;
 
 // A resume file that cannot be read is kept under another name, never deleted.
 void SetAside(const std::string& path)
@@ -52,6 +58,11 @@ TResumeKeeper::TResumeKeeper(TMosavelForm& form)
     Timer = new QTimer(this);
     Timer->setSingleShot(true);
     connect(Timer, &QTimer::timeout, this, [this] { WriteWhenIdle(); });
+    ClockTimer = new QTimer(this);
+    ClockTimer->setInterval(ClockLookMs);
+    connect(ClockTimer, &QTimer::timeout, this, [this] { FollowClock(); });
+    // The box is not the game's: only the options file keeps it, and that at close.
+    connect(Form.AllowFlipCheckBox, &QCheckBox::toggled, this, [this] { Schedule(); });
     Form.Game.AddObserver(this);
 }
 
@@ -66,9 +77,34 @@ std::string TResumeKeeper::FilePath()
     return GetGameFilesDirectory() + ResumeFileName;
 }
 
-void TResumeKeeper::GameChanged(const TGame&, const TGameChange&)
+void TResumeKeeper::GameChanged(const TGame& game, const TGameChange& change)
 {
+    // The window draws the mark on its change and every later repaint of the cell's frames
+    // draws them without it (GameView.cpp, the light grid's box).
+    if (change.Has(TGameChange::Board) || change.Has(TGameChange::Game) || change.Has(TGameChange::Pictures) ||
+        change.Has(TGameChange::Settings))
+        ShownMark.reset();
+    for (int k = 0; k < change.CellCount && ShownMark; ++k)
+        if (change.Has(TGameChange::Cells) && change.ChangedCells[k] == *ShownMark)
+            ShownMark.reset();
+    if (change.Has(TGameChange::Highlight))
+        ShownMark = change.Marked;
+    if (Enabled && game.IsWorthResuming() && !ClockTimer->isActive())
+        ClockTimer->start();
     Schedule();
+}
+
+void TResumeKeeper::FollowClock()
+{
+    const TGame& game = Form.Game;
+    if (!Enabled || !game.IsWorthResuming()) {
+        ClockTimer->stop();
+        return;
+    }
+    // Not held back by a held button as the writes after changes are: the copy is all the
+    // window does, and the time counts on under a drag.
+    if (game.PlayedMilliseconds() - WrittenClock >= ClockWriteMs)
+        WriteInBackground();
 }
 
 void TResumeKeeper::Schedule()
@@ -112,6 +148,8 @@ bool TResumeKeeper::AskWrite()
     if (!Enabled)
         return false;
     Timer->stop();
+    if (Resuming)
+        return false;  // the file holds the game that is coming, and nothing else does
     if (!Writer)
         Writer = std::make_unique<TResumeWriter>([this](const TErr& failure) { WriteFailed(failure); });
     std::string path = FilePath();
@@ -130,6 +168,12 @@ bool TResumeKeeper::AskWrite()
     record->LastGameTitle = Form.LastGameTitle;
     record->Modified = game.Board().Modified;
     record->Phase = game.Phase() == TGamePhase::InOrder ? TGamePhase::InOrder : TGamePhase::Shuffled;
+    const bool marked = ShownMark && ShownMark->Column < game.Board().ResultedColumns &&
+                        ShownMark->Row < game.Board().ResultedRows;
+    record->HighlightColumn = marked ? ShownMark->Column : -1;
+    record->HighlightRow = marked ? ShownMark->Row : -1;
+    record->AllowFlip = Form.AllowFlipCheckBox->isChecked();
+    WrittenClock = record->PlayedMilliseconds;
     Writer->Write(std::move(path), std::move(record));
     return true;
 }
@@ -137,10 +181,26 @@ bool TResumeKeeper::AskWrite()
 void TResumeKeeper::WriteFailed(const TErr& failure)
 {
     // A failure is reported once a run; the writes go on, and the next may succeed.
-    if (FailureShown)
+    if (FailureShown || UnshownFailure)
         return;
+    UnshownFailure = failure;
+    ShowFailure();
+}
+
+void TResumeKeeper::ShowFailure()
+{
+    if (!UnshownFailure)
+        return;
+    // A report that came while the dialog shows another would only be counted there: it is
+    // shown once that one is closed.
+    if (ErrorForm && ErrorForm->RecursionCount > 0) {
+        connect(ErrorForm, &TErrorForm::ReportClosed, this, &TResumeKeeper::ShowFailure,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     FailureShown = true;
-    Err = failure;
+    Err = *UnshownFailure;
+    UnshownFailure.reset();
     Err.Flag = false;
     Err.Show("Failed to save file.");
 }
@@ -153,6 +213,7 @@ void TResumeKeeper::ResumeGame()
     auto record = std::make_shared<TResumeRecord>();
     static_cast<TGameRecord&>(*record) = Form.GameRecordDefaults();
     record->LastGameTitle = Form.LastGameTitle;
+    record->AllowFlip = Form.AllowFlipCheckBox->isChecked();
     TStoredTextList list(path);
     list.OnLoad = TStoredTextListEvent(record.get(), &TResumeRecord::Read);
     // A file the list cannot read has been reported by the list.
@@ -172,20 +233,30 @@ void TResumeKeeper::ResumeGame()
             load.StoredColumns = record->ResultedColumns;
             load.StoredRows = record->ResultedRows;
             load.Show = [this, record](const TBoardPictures& pictures) {
+                Resuming = false;
                 const std::string caption = record->Caption;
                 const std::string lastGame = record->LastGameTitle;
                 const TGamePhase phase = record->Phase;
                 const bool modified = record->Modified;
+                const int32_t markColumn = record->HighlightColumn;
+                const int32_t markRow = record->HighlightRow;
+                // Before the game: a shuffle the file does not describe is taken as the box says.
+                Form.AllowFlipCheckBox->setChecked(record->AllowFlip);
                 Form.ShowGameRecord(std::move(*record), pictures, phase, modified, caption, false);
+                if (markColumn >= 0 && markColumn < Form.Game.Board().ResultedColumns && markRow >= 0 &&
+                    markRow < Form.Game.Board().ResultedRows)
+                    Form.HighlightCell(markColumn, markRow);
                 Form.LastGameTitle = lastGame;
                 Form.LoadGameDialog->FileName = lastGame;
                 Form.SaveGameDialog->FileName = lastGame;
             };
-            load.Abandon = [path](bool failed) {
+            load.Abandon = [this, path](bool failed) {
+                Resuming = false;
                 if (failed)
                     SetAside(path);
             };
             Form.StartLoad(std::move(load));
+            Resuming = true;  // until the load shows its game or gives way
         });
     if (!started)
         SetAside(path);
