@@ -61,8 +61,10 @@ TResumeKeeper::TResumeKeeper(TMosavelForm& form)
     ClockTimer = new QTimer(this);
     ClockTimer->setInterval(ClockLookMs);
     connect(ClockTimer, &QTimer::timeout, this, [this] { FollowClock(); });
-    // The box is not the game's: only the options file keeps it, and that at close.
+    // The box is not the game's: only the options file keeps it, and that at close. Its click
+    // draws the grid anew, as the light grid's does, and the mark goes with it.
     connect(Form.AllowFlipCheckBox, &QCheckBox::toggled, this, [this] { Schedule(); });
+    connect(Form.AllowFlipCheckBox, &QCheckBox::clicked, this, [this] { ShownMark.reset(); });
     Form.Game.AddObserver(this);
 }
 
@@ -80,7 +82,7 @@ std::string TResumeKeeper::FilePath()
 void TResumeKeeper::GameChanged(const TGame& game, const TGameChange& change)
 {
     // The window draws the mark on its change and every later repaint of the cell's frames
-    // draws them without it (GameView.cpp, the light grid's box).
+    // draws them without it (GameView.cpp, the boxes' click).
     if (change.Has(TGameChange::Board) || change.Has(TGameChange::Game) || change.Has(TGameChange::Pictures) ||
         change.Has(TGameChange::Settings))
         ShownMark.reset();
