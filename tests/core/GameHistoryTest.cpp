@@ -2,6 +2,7 @@
 // which part a game file holds, and that part read back whole.
 #include "core/game/GameHistory.h"
 #include "core/game/GameRecord.h"
+#include "core/store/StoreFile.h"
 #include "core/store/StoredTextList.h"
 #include "support/ScriptedDialogs.h"
 
@@ -321,9 +322,9 @@ TEST(GameHistory, a_count_past_the_files_entries_is_reported_and_the_game_reads_
                                "Count=4\r\nPosition=5"}) {
         SCOPED_TRACE(counts);
         user.errors.clear();
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            << "[MosavelGame]\r\nResultedColumns=3\r\nResultedRows=2\r\n\r\n[MosavelHistory]\r\nUndoCount=0\r\n"
-            << counts << "\r\nH0=M,0,0,1,0,0,0,0,1,0,1\r\nH1=M,1,0,2,0,1,0,1,2,0,1\r\n\r\n";
+        StoreFile::WriteWhole(path, std::string("[MosavelGame]\r\nResultedColumns=3\r\nResultedRows=2\r\n\r\n"
+                                                "[MosavelHistory]\r\nUndoCount=0\r\n") +
+                                        counts + "\r\nH0=M,0,0,1,0,0,0,0,1,0,1\r\nH1=M,1,0,2,0,1,0,1,2,0,1\r\n\r\n");
         const TGameRecord read = ReadGameFile(path);
         EXPECT_EQ(user.ErrorDescriptions(), std::vector<std::string>{GameHistoryText::CannotReadHistory});
         EXPECT_TRUE(read.History.Entries.empty());
