@@ -250,8 +250,9 @@ TEST(ResumeKill, killed_once_a_change_is_written_a_game_resumes_exactly_as_it_wa
         const size_t lines = play.Lines().size();
         ASSERT_TRUE(play.ReadUntil([&] { return play.Lines().size() > lines && play.Last() == "settled"; }))
             << "the probe did not play";
+        // Each kind once in a game in play (a picture in order leaves no file to keep).
         const std::string kind = play.LastKind();
-        if (kinds.count(kind) && seen.insert(kind).second) {
+        if (kinds.count(kind) && StartsWith(play.States().back(), "P ") && seen.insert(kind).second) {
             TKept copy{kind, play.States().back(), std::make_unique<QTemporaryDir>()};
             ASSERT_TRUE(QFile::copy(play.HomePath() + "/Resume.mvg", copy.Home->filePath("Resume.mvg")));
             kept.push_back(std::move(copy));

@@ -190,6 +190,13 @@ public:
             (Undoing ? Form.UndoMenu : Form.RedoMenu)->trigger();
             return Undoing ? "undo" : "redo";
         }
+        // What was undone is often redone soon.
+        if (Form.RedoMenu->isEnabled() && Random() % 3 != 0) {
+            Undoing = false;
+            Run = int(Random() % 2);
+            Form.RedoMenu->trigger();
+            return "redo";
+        }
         switch (Random() % 20) {
         case 6: {
             const auto [c, r] = cell();
@@ -243,7 +250,9 @@ public:
         Form.Game.DropPieceOn(to.first, to.second);
         return "move";
     }
-    int Pause() { return 30 + int(Random() % 370); }
+    // Between two changes: as far apart as a player's moves lie (the resume keeper writes a
+    // burst closer than its delay once), with time for the write.
+    int Pause() { return 150 + int(Random() % 350); }
     int Thinking() { return 1500 + int(Random() % 1500); }
 
 private:
