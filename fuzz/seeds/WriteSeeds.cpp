@@ -1,6 +1,9 @@
 // Writes the seed corpora of the fuzz targets into the folder given as argument, one folder
 // per target. The seeds are made here rather than kept as files, so that they follow the
 // formats of the game as this source states them.
+#include "core/game/Game.h"
+#include "core/results/BestResults.h"
+#include "core/store/IniStore.h"
 #include "support/PictureMakers.h"
 
 #include <QDir>
@@ -9,6 +12,8 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 QString root;
@@ -61,6 +66,102 @@ void WriteStoreSeeds(const char* target)
           Lines({"[N]", "hex=0x1F", "dollar=$1F", "lead= 12", "trail=12 ", "empty=", "big=2147483648",
                  "min=-2147483648", "pattern=$FFFFFFFF", "signhex=-$10", "x=x10", "bool=True", "t=TRUE"}));
     Write(target, "line-ends.ini", QByteArray("[A]\rk=1\n[B]\r\nk=2\n\rk=3\0[C]\r\nk=4\r\n", 32));
+}
+
+// A game played by the model itself: a shuffle with flips, moves, flips, undos and a redo, a
+// second shuffle, so that the history section holds every kind of entry, a done part and a
+// part to redo, and the shuffles' states.
+void PlaySeedGame(TGame& game, int32_t columns, int32_t rows)
+{
+    TPictureStart start;
+    start.PictureTitle = "@picture";
+    start.ColumnsCount = 7;
+    start.RowsCount = 7;
+    start.ResultedColumns = columns;
+    start.ResultedRows = rows;
+    game.NewPicture(start);
+    TSeededRandom random(7);
+    game.Randomize(true, random);
+    for (int n = 0; n < 6; ++n) {
+        game.SetDragCell(n % columns, 0);
+        game.DropPieceOn((n + 2) % columns, rows - 1);
+    }
+    game.FlipPieceHoriz(1 % columns, 0);
+    game.FlipPieceVert(0, rows - 1);
+    game.Randomize(false, random);
+    game.SetDragCell(0, 0);
+    game.DropPieceOn(columns - 1, rows - 1);
+    game.Undo();
+    game.Undo();
+    game.Undo();
+    game.Redo();
+}
+
+// The text a list of the game's own writes as the given record's file.
+template <class Record>
+QByteArray RecordFile(Record& record)
+{
+    TStoredTextList list("seed");
+    list.IniFile = std::make_unique<TIniStore>(std::string());
+    record.Write(list);
+    return QByteArray::fromStdString(list.IniFile->Text());
+}
+
+void WriteHistorySeeds(const char* target)
+{
+    for (const auto& [name, columns, rows] : {std::tuple{"history-7x4.mvg", 7, 4}, std::tuple{"history-3x2.mvg", 3, 2}}) {
+        TGame game([] { return int64_t(0); });
+        PlaySeedGame(game, columns, rows);
+        TGameRecord record = game.Record();
+        Write(target, name, RecordFile(record));
+    }
+}
+
+void WriteResumeSeeds()
+{
+    const char* target = "fuzz_resume_file";
+    TGame game([] { return int64_t(0); });
+    PlaySeedGame(game, 7, 4);
+    TResumeRecord resume;
+    static_cast<TGameRecord&>(resume) = game.Record();
+    resume.PlayedMilliseconds = 83500;
+    resume.Caption = "/games/Lake.mvg";
+    resume.LastGameTitle = "/games/Lake.mvg";
+    resume.Modified = true;
+    resume.HighlightColumn = 2;
+    resume.HighlightRow = 3;
+    resume.AllowFlip = true;
+    Write(target, "resume-7x4.mvg", RecordFile(resume));
+    resume.Phase = TGamePhase::InOrder;
+    resume.HighlightColumn = resume.HighlightRow = -1;
+    resume.History.Clear();
+    resume.Shuffle.reset();
+    resume.Caption.clear();
+    Write(target, "resume-in-order.mvg", RecordFile(resume));
+    // A resume file is a game file with a section of its own: every game file seed is one too.
+    Write(target, "game-1x1.mvg", GameFile(1, 1, false));
+    Write(target, "game-7x4.mvg", GameFile(7, 4, true));
+    WriteHistorySeeds(target);
+}
+
+void WriteBestResultsSeeds()
+{
+    const char* target = "fuzz_best_results";
+    const auto hash = [](char digit) { return std::string(64, digit); };
+    std::vector<TResultEntry> entries = {
+        {{hash('a'), 7, 4, false}, "/pictures/Lake.png", {83500, 40, 3, 2, 45000.5}, {91000, 44, 5, 0, 45001.25}, 3},
+        {{hash('a'), 7, 4, true}, "/pictures/Lake.png", {120000, 52, 9, 1, 45002.0}, {120000, 52, 9, 1, 45002.0}, 1},
+        {{hash('0'), 30, 30, false}, "/pictures/Big.jpg", {3600000, 2000, 700, 12, 45100.75}, {3700000, 2100, 800, 0, 45101.0}, 2147483647},
+    };
+    Write(target, "results.ini", QByteArray::fromStdString(TBestResults::TextOf(entries)));
+    // A later version's section and key among the game's: kept in their places.
+    TResultsFile later{{entries[0]}, {{0, TStoreSection{"Later", {"Key=1"}}}}};
+    later.Entries[0].Lines = {"Picture=" + hash('a'), "Columns=7", "Rows=4", "Flipping=FALSE", "Shape=Hexagon",
+                              "Name=/pictures/Lake.png", "Games=3", "BestMilliseconds=83500", "BestMoves=40",
+                              "BestWrongMoves=3", "BestUndos=2", "BestDate=45000.500000000", "LatestMilliseconds=91000",
+                              "LatestMoves=44", "LatestWrongMoves=5", "LatestUndos=0", "LatestDate=45001.250000000"};
+    Write(target, "later-version.ini", QByteArray::fromStdString(TBestResults::TextOf(later)));
+    Write(target, "empty.ini", "");
 }
 
 void WriteTextRuleSeeds()
@@ -121,7 +222,10 @@ int main(int argc, char** argv)
         WriteStoreSeeds(target);
         Write(target, "game-30x30.mvg", GameFile(30, 30, true));
         Write(target, "game-1x1.mvg", GameFile(1, 1, false));
+        WriteHistorySeeds(target);
     }
+    WriteResumeSeeds();
+    WriteBestResultsSeeds();
     WriteTextRuleSeeds();
     WritePictureSeeds();
     // The data check reads the files as they are, without the extension line.

@@ -1,7 +1,7 @@
 // The entry point: one instance only (a second start hands its file to the running game and
 // ends), then the application object, the installer window or the game window with the error
 // dialog (built by its first report), the message loop, and a last report of whatever failure
-// is still carried.
+// is still carried. A close during a picture's decode ends the process without waiting for it.
 #include "core/error/Protocol.h"
 #include "platform/FileReplacement.h"
 #include "platform/Program.h"
@@ -14,6 +14,7 @@
 #include "ui/error/ErrorForm.h"
 #include "ui/game/GameFilesDirectory.h"
 #include "ui/game/GameTexts.h"
+#include "ui/game/ResumeKeeper.h"
 #include "ui/game/TMosavelForm.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/install/InstallForm.h"
@@ -21,6 +22,8 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -101,6 +104,15 @@ int main(int argc, char** argv)
         QApplication::exec();
     });
     handOff.reset();
+    // A picture still being decoded when the window closed is not waited for: the decode
+    // cannot be stopped, and the close has written all that the game keeps (the options and
+    // the resume file).
+    if (mainWindow && mainWindow->LoadingPicture()) {
+        mainWindow->Resume->WaitForWrites();
+        ReleaseProgramInstance();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     mainWindow.reset();
     InstallMessageBoxes(nullptr);
     application.reset();

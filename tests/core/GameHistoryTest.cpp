@@ -2,6 +2,7 @@
 // which part a game file holds, and that part read back whole.
 #include "core/game/GameHistory.h"
 #include "core/game/GameRecord.h"
+#include "core/store/StoreFile.h"
 #include "core/store/StoredTextList.h"
 #include "support/ScriptedDialogs.h"
 
@@ -229,4 +230,129 @@ TEST(GameHistory, past_its_bound_the_oldest_entries_go_and_the_rest_keep_their_p
     history.Record(Entry(TChangeKind::Move));
     EXPECT_EQ(history.HeldBytes(), EntryBytes(history.Entries[0]));
     EXPECT_EQ(history.Entries.size(), 1u);
+}
+
+namespace {
+// A shuffle of a 30 x 30 board, numbered by its moves count.
+THistoryEntry NumberedShuffle(int32_t n)
+{
+    THistoryEntry shuffle = Entry(TChangeKind::Shuffle);
+    shuffle.Change.Before.MovesCount = n;
+    for (int i = 0; i < 900; ++i) {
+        shuffle.MapBefore.push_back({i % 30, i / 30, false, false});
+        shuffle.MapAfter.push_back({(899 - i) % 30, (899 - i) / 30, i % 2 == 0, false});
+    }
+    return shuffle;
+}
+
+std::string TempGamePath(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / (name + std::to_string(getpid()) + ".mvg")).string();
+}
+
+TGameRecord ReadGameFile(const std::string& path)
+{
+    TGameRecord read;
+    TStoredTextList list(path);
+    list.OnLoad = TStoredTextListEvent(&read, &TGameRecord::Read);
+    EXPECT_TRUE(list.Load());
+    return read;
+}
+}  // namespace
+
+TEST(GameHistory, a_history_read_from_a_file_is_bounded_as_the_one_in_memory)
+{
+    const std::string path = TempGamePath("mosavel-long-history-");
+    ScriptedDialogs user;
+    const size_t inBound = MaxHistoryBytes / EntryBytes(NumberedShuffle(0));
+    const struct {
+        const char* name;
+        size_t done;
+        size_t undone;
+    } cases[] = {
+        {"done entries far past the bound", 3 * inBound, 0},
+        {"entries to redo far past the bound", 2, 3 * inBound},
+        {"both past the bound", 2 * inBound, 2 * inBound},
+        {"within the bound", inBound / 2, inBound / 4},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        // Written as no game could hold it: the entries put in place, not recorded.
+        TGameRecord game;
+        game.ResultedColumns = 30;
+        game.ResultedRows = 30;
+        for (size_t n = 0; n < test.done + test.undone; ++n)
+            game.History.Entries.push_back(NumberedShuffle(int32_t(n)));
+        game.History.Position = test.done;
+        TStoredTextList list(path);
+        list.OnSave = TStoredTextListEvent(&game, &TGameRecord::Write);
+        ASSERT_TRUE(list.Save(path, false));
+
+        const TGameRecord read = ReadGameFile(path);
+        EXPECT_TRUE(user.errors.empty());
+        const TGameHistory& history = read.History;
+        EXPECT_LE(history.HeldBytes(), MaxHistoryBytes);
+        ASSERT_FALSE(history.Entries.empty());
+        ASSERT_LE(history.Position, history.Entries.size());
+        // The entries on both sides of the file's position, in their order: the oldest done
+        // ones went, then the latest to redo.
+        const size_t first = test.done - history.Position;
+        for (size_t k = 0; k < history.Entries.size(); ++k)
+            ASSERT_EQ(history.Entries[k].Change.Before.MovesCount, int32_t(first + k)) << "entry " << k;
+        if (test.done + test.undone <= inBound) {
+            EXPECT_EQ(history.Entries.size(), test.done + test.undone) << "a history within the bound is read whole";
+        } else if (test.done > inBound) {
+            EXPECT_GT(history.Position, inBound / 2) << "dropped down to seven eighths of the bound, no further";
+        } else {
+            EXPECT_EQ(first, 0u) << "no done entry goes for entries to redo";
+        }
+        size_t counted = 0;
+        for (const THistoryEntry& entry : history.Entries)
+            counted += EntryBytes(entry);
+        EXPECT_EQ(history.HeldBytes(), counted);
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(GameHistory, a_count_past_the_files_entries_is_reported_and_the_game_reads_without_its_history)
+{
+    const std::string path = TempGamePath("mosavel-counted-history-");
+    ScriptedDialogs user;
+    for (const char* counts : {"Count=2147483647\r\nPosition=2147483647", "Count=2147483647\r\nPosition=1",
+                               "Count=4\r\nPosition=5"}) {
+        SCOPED_TRACE(counts);
+        user.errors.clear();
+        StoreFile::WriteWhole(path, std::string("[MosavelGame]\r\nResultedColumns=3\r\nResultedRows=2\r\n\r\n"
+                                                "[MosavelHistory]\r\nUndoCount=0\r\n") +
+                                        counts + "\r\nH0=M,0,0,1,0,0,0,0,1,0,1\r\nH1=M,1,0,2,0,1,0,1,2,0,1\r\n\r\n");
+        const TGameRecord read = ReadGameFile(path);
+        EXPECT_EQ(user.ErrorDescriptions(), std::vector<std::string>{GameHistoryText::CannotReadHistory});
+        EXPECT_TRUE(read.History.Entries.empty());
+        EXPECT_EQ(read.History.HeldBytes(), 0u);
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(GameHistory, a_game_files_part_appended_to_a_long_history_keeps_the_bound)
+{
+    TGameHistory history;
+    for (int32_t n = 0; n < int32_t(MaxHistoryBytes / EntryBytes(NumberedShuffle(0))); ++n)
+        history.Record(NumberedShuffle(n));
+    history.Record(Entry(TChangeKind::NewGame));
+    TGameHistory part;
+    const size_t partEntries = MaxHistoryBytes / 2 / EntryBytes(NumberedShuffle(0));
+    for (size_t n = 0; n < partEntries; ++n)
+        part.Entries.push_back(NumberedShuffle(int32_t(1000 + n)));
+    part.Position = partEntries / 2;  // half of it undone
+    part.UndoCount = 3;
+    const size_t before = history.Position;
+    history.AppendPart(std::move(part));
+    EXPECT_LE(history.HeldBytes(), MaxHistoryBytes);
+    // The part is whole, its own undone entries still there to redo, the replacement before it.
+    ASSERT_GE(history.Entries.size(), partEntries + 1);
+    const size_t partFirst = history.Entries.size() - partEntries;
+    EXPECT_EQ(history.Entries[partFirst - 1].Change.Kind, TChangeKind::NewGame);
+    EXPECT_EQ(history.Position, partFirst + partEntries / 2);
+    EXPECT_LT(history.Position, before + partEntries / 2 + 1) << "nothing was dropped";
+    EXPECT_EQ(history.UndoCount, 3);
 }

@@ -294,6 +294,23 @@ TEST_F(GameModel, the_playing_time_runs_from_the_first_move_stands_when_solved_a
     EXPECT_EQ(Game.PlayedMilliseconds(), solvedIn + 2000);
 }
 
+TEST_F(GameModel, a_game_whose_moves_were_all_undone_loads_with_the_time_it_played)
+{
+    NewPicture();
+    Shuffle(false);
+    MoveOneHome();
+    Now += 20000;
+    Game.Input();
+    Game.Undo();
+    ASSERT_EQ(Game.Board().MovesCount, 0);
+    ASSERT_EQ(Game.PlayedMilliseconds(), 20000);
+    TGameStart start;
+    start.Record = Game.Record();
+    start.Pictures = std::make_shared<TKeptPictures>();
+    Game.LoadGame(std::move(start));
+    EXPECT_EQ(Game.PlayedMilliseconds(), 20000);
+}
+
 TEST_F(GameModel, each_operation_tells_what_it_changed)
 {
     NewPicture();

@@ -181,6 +181,29 @@ bool TDesktop::Drag(QPoint from, QPoint to) const
     return XdoTool(arguments);
 }
 
+bool TDesktop::Press(QPoint at) const
+{
+    return XdoTool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1", "mousedown", "1",
+                    "sleep", "0.1"});
+}
+
+bool TDesktop::MoveHeld(QPoint from, QPoint to) const
+{
+    QStringList arguments;
+    constexpr int Steps = 12;
+    for (int step = 1; step <= Steps; ++step) {
+        const QPoint at = from + (to - from) * step / Steps;
+        arguments << "mousemove" << QString::number(at.x()) << QString::number(at.y()) << "sleep" << "0.03";
+    }
+    return XdoTool(arguments);
+}
+
+bool TDesktop::Release(QPoint at) const
+{
+    return XdoTool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.15", "mouseup", "1",
+                    "sleep", "0.1"});
+}
+
 QImage TDesktop::Screenshot(const QString& name) const
 {
     // Read from a private file, then kept under the name for a look afterwards.

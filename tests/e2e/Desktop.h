@@ -37,6 +37,11 @@ public:
     bool ModifiedClick(QPoint at, const QString& key) const;
     // A real drag: press, several motion events on the way, release.
     bool Drag(QPoint from, QPoint to) const;
+    // The same in parts, for a drag held while something else happens: the press (and the
+    // first steps, which make it a drag), a walk with the button held, the release.
+    bool Press(QPoint at) const;
+    bool MoveHeld(QPoint from, QPoint to) const;
+    bool Release(QPoint at) const;
 
     // The whole screen now; also kept as <shot folder>/<name>.png for a look afterwards.
     QImage Screenshot(const QString& name) const;

@@ -47,6 +47,7 @@ public:
     bool WaitForExit(int timeoutMs);
     int ExitCode() const { return Process.exitCode(); }
     bool Crashed() const { return Process.exitStatus() == QProcess::CrashExit; }
+    qint64 ProcessId() const { return Process.processId(); }
     // What the game wrote on its standard output and error.
     QString Output() const;
 

@@ -1,10 +1,12 @@
 // A picture load that fails, for any reason and from any of its commands, leaves the game on
-// screen exactly as it was: every value, text and pixel.
+// screen exactly as it was: every value, text and pixel, the undo history with what can be
+// undone and redone.
 #include "GameFileFixture.h"
 
 #include "support/PictureMakers.h"
 #include "ui/game/GameTexts.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <vector>
 
 namespace GameFileTest {
 
@@ -24,6 +27,36 @@ void WaitForPictureLoad(const TMosavelForm& window)
     while (window.LoadingPicture() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_FALSE(window.LoadingPicture());
+}
+
+// What the history holds and offers: its entries, where it stands, the undos counted, and
+// the two commands as the menu shows them.
+struct THistoryShown {
+    std::vector<TBoardChange> Changes;
+    std::vector<std::vector<TMapCell>> Maps;
+    size_t Position = 0;
+    int32_t UndoCount = 0;
+    bool UndoEnabled = false;
+    bool RedoEnabled = false;
+    QString UndoCountText;
+    bool operator==(const THistoryShown&) const = default;
+};
+
+THistoryShown HistoryShown(const TMosavelForm& window)
+{
+    THistoryShown shown;
+    const TGameHistory& history = window.Game.History();
+    for (const THistoryEntry& entry : history.Entries) {
+        shown.Changes.push_back(entry.Change);
+        shown.Maps.push_back(entry.MapBefore);
+        shown.Maps.push_back(entry.MapAfter);
+    }
+    shown.Position = history.Position;
+    shown.UndoCount = history.UndoCount;
+    shown.UndoEnabled = window.UndoMenu->isEnabled();
+    shown.RedoEnabled = window.RedoMenu->isEnabled();
+    shown.UndoCountText = window.UndoCountLabel->text();
+    return shown;
 }
 }  // namespace
 
@@ -65,6 +98,11 @@ TEST_F(GameFile, a_picture_that_fails_to_load_leaves_every_pixel_and_value_as_it
             dialogs.errors.clear();
             NewWindow();
             StartPlayedGame(picture);
+            const TPieceMap played = form->Game.Board();
+            form->UndoMenu->trigger();  // something to redo too
+            WaitForLoads(*form);
+            const THistoryShown history = HistoryShown(*form);
+            ASSERT_TRUE(history.UndoEnabled && history.RedoEnabled);
             form->PositionLabel->setText("Column 2, row 3");
             form->PictureTitle = broken.file;  // what Reload loads; the rest must keep it too
             dialogs.boxes.clear();
@@ -79,6 +117,10 @@ TEST_F(GameFile, a_picture_that_fails_to_load_leaves_every_pixel_and_value_as_it
             ExpectSameGame(before, after);
             EXPECT_EQ(after.LoadGameFileName, before.LoadGameFileName);
             EXPECT_EQ(after.SaveGameFileName, before.SaveGameFileName);
+            EXPECT_TRUE(HistoryShown(*form) == history) << "the failed load changed the undo history";
+            form->RedoMenu->trigger();
+            WaitForLoads(*form);
+            EXPECT_EQ(form->Game.Board().Map, played.Map) << "the change undone before the load cannot be redone";
         }
 }
 

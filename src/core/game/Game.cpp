@@ -173,7 +173,8 @@ void TGame::ReplaceGame(TGameStart start, bool newPicture)
     Shuffle_ = record.Shuffle.value_or(TShuffleState{start.AllowedFlipsIfUnknown, false});
     Phase_ = start.Phase == TGamePhase::InOrder ? TGamePhase::InOrder : TGamePhase::Shuffled;
     SettlePhase();
-    if (newPicture || Board_.MovesCount == 0)
+    // A game whose moves were all undone has played its time all the same.
+    if (newPicture)
         Clock_.Reset();
     else
         RestoreClock(record.PlayedMilliseconds);

@@ -51,6 +51,11 @@ inline constexpr const char* ResumeCaption = "Caption";
 inline constexpr const char* ResumeLastGameTitle = "LastGameTitle";
 inline constexpr const char* ResumeModified = "Modified";
 inline constexpr const char* ResumePhase = "Phase";  // "N": a picture in order; "P": in play
+// The cell marked on show (only while one is), and the box "Allow flipping pieces", whose
+// option is written only at close.
+inline constexpr const char* ResumeHighlightColumn = "HighlightColumn";
+inline constexpr const char* ResumeHighlightRow = "HighlightRow";
+inline constexpr const char* ResumeAllowFlip = "AllowFlip";
 inline constexpr const char* ResumeGames = "ResumeGames";
 // What the shuffle of the game allowed, and whether its result was recorded (a game that was
 // never shuffled has no such section).

@@ -225,9 +225,10 @@ void TGameHistory::Record(THistoryEntry entry)
 
 void TGameHistory::DropOldest()
 {
-    // Only the entries before the last are dropped, so that the change just made can be undone.
+    // Only done entries before the last are dropped, so that the change just made can be
+    // undone and what was undone stays where its redo finds it.
     size_t dropped = 0;
-    while (dropped + 1 < Entries.size() && Bytes > MaxHistoryBytes / 8 * 7)
+    while (dropped + 1 < Entries.size() && dropped < Position && Bytes > MaxHistoryBytes / 8 * 7)
         Bytes -= std::min(Bytes, EntryBytes(Entries[dropped++]));
     Entries.erase(Entries.begin(), Entries.begin() + std::ptrdiff_t(dropped));
     Position -= std::min(Position, dropped);
@@ -247,6 +248,8 @@ void TGameHistory::AppendPart(TGameHistory&& part)
     }
     Position += part.Position;
     UndoCount = part.UndoCount;
+    if (Bytes > MaxHistoryBytes)
+        DropOldest();
 }
 
 const THistoryEntry& TGameHistory::TakeUndo()
@@ -373,7 +376,11 @@ void TGameHistory::Read(TStoredTextList& list, int32_t columns, int32_t rows)
         number(Key::HistoryCount, count);
         if (position > count)
             Raise("TGameHistory::Read", GameHistoryText::CannotReadHistory, Key::HistorySection, Key::HistoryPosition);
+        // Bounded as the history in memory is: past the bound the oldest done entries go, and
+        // entries to redo that no longer fit stay in the file alone.
         std::vector<THistoryEntry> entries;
+        size_t bytes = 0;
+        size_t dropped = 0;
         for (int32_t n = 0; n < count; ++n) {
             const std::string key = EntryKey(size_t(n));
             // A zero byte ends every text of a file, so no stored entry equals it.
@@ -389,12 +396,22 @@ void TGameHistory::Read(TStoredTextList& list, int32_t columns, int32_t rows)
                 else if (!ReadShuffleText(states, entry))
                     Raise("TGameHistory::Read", GameHistoryText::CannotReadHistory, Key::HistorySection, shuffleKey);
             }
+            const size_t entryBytes = EntryBytes(entry);
+            if (bytes + entryBytes > MaxHistoryBytes) {
+                if (n >= position)
+                    break;
+                size_t front = 0;
+                while (front < entries.size() && bytes + entryBytes > MaxHistoryBytes / 8 * 7)
+                    bytes -= EntryBytes(entries[front++]);
+                entries.erase(entries.begin(), entries.begin() + std::ptrdiff_t(front));
+                dropped += front;
+            }
+            bytes += entryBytes;
             entries.push_back(std::move(entry));
         }
         Entries = std::move(entries);
-        for (const THistoryEntry& entry : Entries)
-            Bytes += EntryBytes(entry);
-        Position = size_t(position);
+        Bytes = bytes;
+        Position = size_t(position) - dropped;
         UndoCount = undoCount;
     });
 }

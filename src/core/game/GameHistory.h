@@ -77,7 +77,7 @@ public:
     // A new change, done: what was undone before it can no longer be redone.
     void Record(THistoryEntry entry);
     // A game file's own part appended after the replacement entry of its load (Position at
-    // the end): its entries, its position and its undo count.
+    // the end): its entries, its position and its undo count; past the bound the oldest go.
     void AppendPart(TGameHistory&& part);
     // The entry to undo, now counted undone; the entry to redo, now counted done.
     const THistoryEntry& TakeUndo();
@@ -103,6 +103,8 @@ public:
 
     // Reading and writing the game's part in a game file; a board of that many cells. A part
     // that does not fit the board is reported once and dropped: the game loads without it.
+    // What is read is bounded as the history in memory is (MaxHistoryBytes), whatever the file
+    // holds or its count says.
     void Read(TStoredTextList& list, int32_t columns, int32_t rows);
     bool Write(TStoredTextList& list) const;  // false: nothing to write
 

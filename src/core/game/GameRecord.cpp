@@ -268,6 +268,12 @@ void TResumeRecord::Read(TStoredTextList& list)
     std::string phase = Phase == TGamePhase::InOrder ? "N" : "P";
     list.ReadText(Key::ResumeSection, Key::ResumePhase, 1, phase, false);
     Phase = phase == "N" ? TGamePhase::InOrder : TGamePhase::Shuffled;
+    HighlightColumn = HighlightRow = -1;
+    list.ReadInt(Key::ResumeSection, Key::ResumeHighlightColumn, -1, ResultedColumns - 1, HighlightColumn);
+    list.ReadInt(Key::ResumeSection, Key::ResumeHighlightRow, -1, ResultedRows - 1, HighlightRow);
+    if (!Marked())
+        HighlightColumn = HighlightRow = -1;  // half a mark is none
+    list.ReadBool(Key::ResumeSection, Key::ResumeAllowFlip, AllowFlip);
 }
 
 void TResumeRecord::Write(TStoredTextList& list)
@@ -281,6 +287,11 @@ void TResumeRecord::Write(TStoredTextList& list)
     section.WriteText(Key::ResumeLastGameTitle, LastGameTitle);
     section.WriteBool(Key::ResumeModified, Modified);
     section.WriteText(Key::ResumePhase, Phase == TGamePhase::InOrder ? "N" : "P");
+    if (Marked()) {
+        section.WriteInt(Key::ResumeHighlightColumn, HighlightColumn);
+        section.WriteInt(Key::ResumeHighlightRow, HighlightRow);
+    }
+    section.WriteBool(Key::ResumeAllowFlip, AllowFlip);
 }
 
 void TOptionsRecord::Read(TStoredTextList& list)

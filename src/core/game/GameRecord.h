@@ -76,7 +76,12 @@ struct TResumeRecord : TGameRecord {
     std::string LastGameTitle;  // empty: the options file's stays
     bool Modified = false;
     TGamePhase Phase = TGamePhase::Shuffled;  // InOrder or Shuffled
+    // The cell whose mark was on show, within the board; -1, -1 for none.
+    int32_t HighlightColumn = -1;
+    int32_t HighlightRow = -1;
+    bool AllowFlip = false;  // the box as it was; a file without it keeps the default
 
+    bool Marked() const { return HighlightColumn >= 0 && HighlightRow >= 0; }
     void Read(TStoredTextList& list);
     void Write(TStoredTextList& list);
 };

@@ -148,6 +148,10 @@ bool TErrorForm::ShowError(const std::string& description, const std::string& co
     const int answer = result();
     if (noErrors)
         *noErrors = answer == ModalResult::Yes;
+    try {
+        emit ReportClosed();
+    } catch (...) {
+    }
     return answer == ModalResult::Ok || answer == ModalResult::Yes;
 }
 

@@ -62,6 +62,10 @@ public slots:
     // The title bar's close button ends the dialog as "&Cancel" does.
     void reject() override;
 
+signals:
+    // A report's dialog has closed: the next report will be shown, not only counted.
+    void ReportClosed();
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,9 +1,11 @@
 #pragma once
 // The resume file: the game in progress, kept in the game's files folder in the game file's
-// format with its history and what the window showed around it, so that a crash, a kill, a
-// power cut or a logout loses at most the last change. It follows the model: written soon
-// after every change (at most every ResumeDelayMs, never while a button is held) by a worker
-// thread (TResumeWriter), and at close before the window goes; read at start. What is worth
+// format with its history and what the window showed around it (the caption, the mark on
+// show, the box "Allow flipping pieces"), so that a crash, a kill, a power cut or a logout
+// loses at most the last change and less than a second of the clock. It follows the model:
+// written soon after every change (at most every ResumeDelayMs, not while a button is held)
+// and while the clock counts (every ClockWriteMs of counted time) by a worker thread
+// (TResumeWriter), and at close before the window goes; read at start. What is worth
 // resuming is the model's rule (TGame::IsWorthResuming); otherwise the file is removed.
 
 #include "core/error/Err.h"
@@ -11,8 +13,10 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QTimer;
@@ -52,12 +56,22 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void StartWaitingLoad();
     void WriteWhenIdle();
+    void FollowClock();
     bool AskWrite();  // false: resuming is off
     void WriteFailed(const TErr& failure);
+    void ShowFailure();
 
     TMosavelForm& Form;
     QTimer* Timer = nullptr;
+    QTimer* ClockTimer = nullptr;
     int Postponed = 0;
+    int64_t WrittenClock = 0;  // the playing time of the last write asked for
+    // The cell whose mark the window shows: drawn by a mark's change, gone with the next
+    // repaint of its cell's frames (as the window draws them).
+    std::optional<TCellPos> ShownMark;
+    // The resumed game is being decoded: the file is its only copy until it is on show.
+    bool Resuming = false;
+    std::optional<TErr> UnshownFailure;  // waiting for the error dialog on show to close
     bool FailureShown = false;
     std::unique_ptr<TResumeWriter> Writer;  // made at the first write
     bool Painted = false;  // the window's first paint is done
