@@ -209,6 +209,43 @@ TEST_F(GameFile, extra_keys_and_sections_survive_a_later_save_and_comments_are_d
     EXPECT_FALSE(Contains(written, ";"));
 }
 
+// Until a game loaded in the background is on show, the games' list keeps the file of the game
+// on show: a save meanwhile writes that game's sections, and of two loads in a row the second
+// keeps its own file's.
+TEST_F(GameFile, a_game_loaded_in_the_background_takes_its_files_sections_only_once_on_show)
+{
+    const std::string picture = WritePicture("Lake.png");
+    const std::string first = WriteFile("First.mvg", GameText(picture) + "[First]\r\nKept=1\r\n\r\n");
+    const std::string second = WriteFile("Second.mvg", GameText(picture) + "[Second]\r\nKept=2\r\n\r\n");
+    const std::string copy = Path("Copy.mvg");
+
+    form->LoadGameFromInBackground(first, "test", "Failed to load game.");
+    form->LoadGameFromInBackground(second, "test", "Failed to load game.");
+    ASSERT_TRUE(WaitForLoads(*form));
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().contextText;
+    EXPECT_EQ(form->LastGameTitle, second);
+    form->SaveGameTo(copy);
+    QByteArray written = ReadFile(copy);
+    EXPECT_TRUE(Contains(written, "[Second]\r\nKept=2\r\n")) << written.toStdString();
+    EXPECT_FALSE(Contains(written, "[First]"));
+
+    form->LoadGameFromInBackground(first, "test", "Failed to load game.");
+    ASSERT_TRUE(form->LoadingPicture());
+    const std::string during = Path("During.mvg");
+    form->SaveGameTo(during);
+    written = ReadFile(during);
+    EXPECT_TRUE(Contains(written, "[Second]\r\nKept=2\r\n")) << written.toStdString();
+    EXPECT_FALSE(Contains(written, "[First]"));
+
+    ASSERT_TRUE(WaitForLoads(*form));
+    EXPECT_EQ(form->LastGameTitle, first);
+    form->SaveGameTo(copy);  // the overwrite question is answered OK
+    written = ReadFile(copy);
+    EXPECT_TRUE(Contains(written, "[First]\r\nKept=1\r\n")) << written.toStdString();
+    EXPECT_FALSE(Contains(written, "[Second]"));
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
 TEST_F(GameFile, the_question_comes_before_the_file_replaces_a_modified_game)
 {
     StartPlayedGame(WritePicture("Lake.png"));

@@ -133,6 +133,27 @@ void TMosavelForm::SaveOptions()
 
 // --- Loading and saving a game ---
 
+namespace {
+// What a list holds of the file it read last.
+struct TListContent {
+    std::unique_ptr<TIniStore> Store;
+    std::string FileName;
+    bool Modified = false;
+};
+
+std::shared_ptr<TListContent> TakeListContent(TStoredTextList& list)
+{
+    return std::make_shared<TListContent>(TListContent{std::move(list.IniFile), list.FileName, list.Modified});
+}
+
+void PutListContent(TStoredTextList& list, TListContent& content)
+{
+    list.IniFile = std::move(content.Store);
+    list.FileName = content.FileName;
+    list.Modified = content.Modified;
+}
+}  // namespace
+
 std::optional<TMosavelForm::TLoad> TMosavelForm::GameLoad(const std::string& fileNameGiven)
 {
     // A copy: the name may be LastGameTitle itself, which saving the game on screen changes.
@@ -147,43 +168,34 @@ std::optional<TMosavelForm::TLoad> TMosavelForm::GameLoad(const std::string& fil
     // Asked before the file is read, so that OK saves the game on screen.
     QuerySaveGame();
 
-    // Parse and check: the list reads the file into a record. The list's previous content
-    // is kept aside and comes back when the load fails, as everything else stays untouched.
-    struct TPreviousList {
-        std::unique_ptr<TIniStore> Store;
-        std::string FileName;
-        bool Modified = false;
-    };
-    auto previous = std::make_shared<TPreviousList>(
-        TPreviousList{std::move(GameList->IniFile), GameList->FileName, GameList->Modified});
-    const auto restoreList = [this, previous] {
-        GameList->IniFile = std::move(previous->Store);
-        GameList->FileName = previous->FileName;
-        GameList->Modified = previous->Modified;
-    };
+    // Parse and check: the list reads the file into a record. Until the game read is shown, the
+    // list holds the file of the game on show again: a save meanwhile writes that one's, and a
+    // load that fails or gives way to another leaves the list as it was.
+    const std::shared_ptr<TListContent> shown = TakeListContent(*GameList);
     LoadingGame = GameRecordDefaults();
+    bool read = false;
     try {
-        // A file the list cannot read has been reported by the list.
-        if (!GameList->Load(fileName)) {
-            restoreList();
-            return std::nullopt;
-        }
-        // A game needs its picture: without one the board would show the file's map cut from
-        // the previous picture.
-        const std::string picture = LoadingGame.PictureTitle;
-        if (!MatchesSpec(picture, GetPictureExtensions()))
-            Raise("TMosavelForm::LoadGameFrom", PictureFailure::UnknownFormat, picture);
-        const TGamePicture found = FindGamePicture(LoadingGame, fileName);
-        if (!found.Found)
-            RaiseNoSuchPicture(picture, found.Beside);
-        // The game names the picture it is shown with; carried bytes that are another
-        // picture's (an older version saved the file again) are none of its own.
-        LoadingGame.PictureTitle = found.PictureTitle;
-        LoadingGame.CarriedPicture = found.Source.Carried;
+        read = GameList->Load(fileName);  // a file the list cannot read is reported by the list
     } catch (...) {
-        restoreList();
+        PutListContent(*GameList, *shown);
         throw;
     }
+    const std::shared_ptr<TListContent> loaded = TakeListContent(*GameList);
+    PutListContent(*GameList, *shown);
+    if (!read)
+        return std::nullopt;
+    // A game needs its picture: without one the board would show the file's map cut from
+    // the previous picture.
+    const std::string picture = LoadingGame.PictureTitle;
+    if (!MatchesSpec(picture, GetPictureExtensions()))
+        Raise("TMosavelForm::LoadGameFrom", PictureFailure::UnknownFormat, picture);
+    const TGamePicture found = FindGamePicture(LoadingGame, fileName);
+    if (!found.Found)
+        RaiseNoSuchPicture(picture, found.Beside);
+    // The game names the picture it is shown with; carried bytes that are another
+    // picture's (an older version saved the file again) are none of its own.
+    LoadingGame.PictureTitle = found.PictureTitle;
+    LoadingGame.CarriedPicture = found.Source.Carried;
     TLoad load;
     load.Context = "TMosavelForm::LoadGameFrom";
     load.Description = "Failed to load game.";
@@ -192,14 +204,14 @@ std::optional<TMosavelForm::TLoad> TMosavelForm::GameLoad(const std::string& fil
     load.Counts = {LoadingGame.ColumnsCount, LoadingGame.RowsCount};
     load.StoredColumns = LoadingGame.ResultedColumns;
     load.StoredRows = LoadingGame.ResultedRows;
-    load.Show = [this, fileName, record = std::make_shared<TGameRecord>(std::move(LoadingGame))](
+    load.Show = [this, fileName, loaded, record = std::make_shared<TGameRecord>(std::move(LoadingGame))](
                     const TBoardPictures& pictures) {
         // Modified keeps its value: only a save that was written clears it.
         ShowGameRecord(std::move(*record), pictures, TGamePhase::Shuffled, std::nullopt, fileName, true);
+        PutListContent(*GameList, *loaded);
         LastGameTitle = fileName;
         SaveGameDialog->FileName = LastGameTitle;
     };
-    load.Abandon = [restoreList](bool) { restoreList(); };
     return load;
 }
 

@@ -56,14 +56,6 @@ TBoardPictureTarget TMosavelForm::PictureTarget(int32_t columnsCount, int32_t ro
     return target;
 }
 
-TBoardPictures TMosavelForm::DecodeGamePictures(const std::string& fileName, int32_t columnsCount,
-                                                int32_t rowsCount, int32_t storedColumns, int32_t storedRows) const
-{
-    if (!PathExists(fileName))
-        RaiseNoSuchPicture(fileName);
-    return DecodeBoardPictures(fileName, PictureTarget(columnsCount, rowsCount, storedColumns, storedRows));
-}
-
 void TMosavelForm::RaiseNoSuchPicture(const std::string& picture, const std::string& beside)
 {
     Raise("TMosavelForm::LoadPicture", "There is no such file.", picture, beside);

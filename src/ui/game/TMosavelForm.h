@@ -312,15 +312,6 @@ public:
     void ShowGameRecord(TGameRecord record, const TBoardPictures& pictures, TGamePhase phase,
                         std::optional<bool> modified, const std::string& title, bool wholeLoad);
 
-    // What a picture is decoded for in this window's panes: the board of the chosen counts
-    // (or of a stored game's counts), the original picture beside it, at the screen's scale.
-    TBoardPictureTarget PictureTarget(int32_t columnsCount, int32_t rowsCount, int32_t storedColumns,
-                                      int32_t storedRows) const;
-    // Decodes a picture for this window's areas without changing anything.
-    TBoardPictures DecodeGamePictures(const std::string& fileName, int32_t columnsCount, int32_t rowsCount,
-                                      int32_t storedColumns, int32_t storedRows) const;
-    // The pictures on show, for the model to keep with the game.
-    std::shared_ptr<const TShownPictures> KeepPictures(const TBoardPictures& pictures) const;
 
 signals:
     // The image controls were replaced by new ones (a picture or a game on show, a re-fit).
@@ -336,6 +327,13 @@ protected:
 private:
     // IGameObserver: the window's painting and texts follow the model.
     void GameChanged(const TGame& game, const TGameChange& change) override;
+
+    // What a picture is decoded for in this window's panes: the board of the chosen counts
+    // (or of a stored game's counts), the original picture beside it, at the screen's scale.
+    TBoardPictureTarget PictureTarget(int32_t columnsCount, int32_t rowsCount, int32_t storedColumns,
+                                      int32_t storedRows) const;
+    // The pictures on show, for the model to keep with the game.
+    std::shared_ptr<const TShownPictures> KeepPictures(const TBoardPictures& pictures) const;
 
     void CreateControls();
     TBitmapImage* NewImage(QWidget* parent, const char* name, QRect bounds);
