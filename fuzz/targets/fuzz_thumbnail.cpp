@@ -3,6 +3,7 @@
 // drawn board within the asked size once its picture names a real picture.
 #include "core/error/Err.h"
 #include "core/game/GameFileKeys.h"
+#include "core/game/GameHistory.h"
 #include "core/store/StoredTextList.h"
 #include "support/FuzzFolder.h"
 #include "support/FuzzUser.h"
@@ -37,7 +38,7 @@ bool WithinSize(const QImage& image)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     NewOffscreenApplication(argc, argv);
-    User = new FuzzUser({"Invalid limits.", "Invalid length.", "Failed to load file."});
+    User = new FuzzUser({"Invalid limits.", "Invalid length.", "Failed to load file.", GameHistoryText::CannotReadHistory});
     Picture = FuzzFolder() + "/picture.png";
     QImage picture(90, 60, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);

@@ -24,5 +24,5 @@ public:
 
 private:
     std::string Copy;
-    bool Started = false;
+    [[maybe_unused]] bool Started = false;  // the Windows remover's only
 };
