@@ -27,6 +27,10 @@ TBestResults WideResults(const QTemporaryDir& folder)
     results.Record({hash, 30, 30, true}, picture, {36000000 + 59 * 60000, 12345, 6789, 321, 45678.5});
     results.Record({std::string(64, 'b'), 5, 5, false}, folder.filePath("Sunset.jpg").toStdString(),
                    {61000, 1, 0, 0, 45679.25});
+    // A player's list: ten rows and more, which the screen still has room for.
+    for (char key = 'c'; key < 'm'; ++key)
+        results.Record({std::string(64, key), 7, 7, key % 2 == 0}, folder.filePath("Tiles.jpg").toStdString(),
+                       {3600000 + key * 1000, 100 + key, key, 2, 45679.5});
     return results;
 }
 

@@ -67,7 +67,6 @@ TBestResultsWindow::TBestResultsWindow(QWidget* owner) : QDialog(owner)
     Table->setIconSize(ThumbnailSize);
     Table->verticalHeader()->setDefaultSectionSize(ThumbnailSize.height() + 4);
     Table->verticalHeader()->hide();
-    Table->horizontalHeader()->setStretchLastSection(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Table);
 }
@@ -119,17 +118,20 @@ void TBestResultsWindow::FitToColumns()
     const QSize frameExtra = isVisible() ? frameGeometry().size() - size() : QSize(16, 40);
     const QMargins margins = layout()->contentsMargins();
     const int framing = 2 * Table->frameWidth();
-    const int scrollBar = Table->verticalScrollBar()->sizeHint().width();
-    const int widest = room.width() - frameExtra.width() - margins.left() - margins.right() - framing - scrollBar;
     QHeaderView* columns = Table->horizontalHeader();
+    const int rows = Table->verticalHeader()->length();
+    const int tallest = room.height() - frameExtra.height() - margins.top() - margins.bottom() - framing;
+    // Room for the vertical scroll bar only where the rows need it: beside a table that shows
+    // them all it would be a strip of nothing.
+    const bool rowsScroll = columns->sizeHint().height() + rows > tallest;
+    const int scrollBar = rowsScroll ? Table->verticalScrollBar()->sizeHint().width() : 0;
+    const int widest = room.width() - frameExtra.width() - margins.left() - margins.right() - framing - scrollBar;
     // Beyond the screen, the picture's name gives way (its full path is the tooltip) down to a
     // readable width; past that the table scrolls.
     if (columns->length() > widest) {
         const int others = columns->length() - columns->sectionSize(0);
         columns->resizeSection(0, std::max(widest - others, ThumbnailSize.width() + 80));
     }
-    const int rows = Table->verticalHeader()->length();
-    const int tallest = room.height() - frameExtra.height() - margins.top() - margins.bottom() - framing;
     const QSize wanted(std::min(columns->length(), widest) + framing + scrollBar + margins.left() + margins.right(),
                        std::min(columns->sizeHint().height() + std::max(rows, 4 * Table->verticalHeader()->defaultSectionSize()),
                                 tallest) + framing + margins.top() + margins.bottom());
