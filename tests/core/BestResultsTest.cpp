@@ -9,6 +9,10 @@
 
 #include "core/path/NativePath.h"
 
+#include <clocale>
+#ifndef _WIN32
+#include <locale.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -402,4 +406,107 @@ TEST_F(BestResultsFile, a_save_that_cannot_have_the_lock_fails_and_the_next_one_
     ASSERT_FALSE(reader.Load());
     ASSERT_EQ(reader.Entries().size(), 1u);
     EXPECT_EQ(reader.Entries()[0].Games, 1);
+}
+
+TEST_F(BestResultsFile, a_solved_game_whose_save_cannot_have_the_lock_is_kept_for_the_next_save)
+{
+    TBestResults results(path);
+    ASSERT_FALSE(results.Load());
+    {
+        THeldElsewhere other;
+        EXPECT_THROW(results.RecordAndSave({HashA, 5, 4, false}, "/lake.jpg", Result(90000, 40)), TRaisedErr);
+    }
+    EXPECT_TRUE(results.HasUnsaved());
+    ASSERT_EQ(results.Entries().size(), 1u);
+    // The next solved game writes both.
+    results.RecordAndSave({HashB, 7, 7, true}, "/sea.jpg", Result(120000, 80));
+    EXPECT_FALSE(results.HasUnsaved());
+    TBestResults reader(path);
+    ASSERT_FALSE(reader.Load());
+    ASSERT_EQ(reader.Entries().size(), 2u);
+    EXPECT_EQ(reader.Entries()[0].Key, (TResultKey{HashA, 5, 4, false}));
+    EXPECT_EQ(reader.Entries()[0].Best, Result(90000, 40));
+}
+
+namespace {
+// The C library's number locale, as Qt sets it from the player's language, for a test's span:
+// the thread's own where the system has it (setlocale's names leak in glibc).
+class TNumberLocale {
+public:
+    explicit TNumberLocale(const char* name)
+    {
+#ifdef _WIN32
+        Before = std::setlocale(LC_NUMERIC, nullptr);
+        Set = std::setlocale(LC_NUMERIC, name) != nullptr;
+#else
+        Locale = newlocale(LC_NUMERIC_MASK, name, nullptr);
+        Set = Locale != nullptr;
+        if (Set)
+            Before = uselocale(Locale);
+#endif
+    }
+    ~TNumberLocale()
+    {
+#ifdef _WIN32
+        std::setlocale(LC_NUMERIC, Before.c_str());
+#else
+        if (Set) {
+            uselocale(Before);
+            freelocale(Locale);
+        }
+#endif
+    }
+    bool Set = false;
+
+private:
+#ifdef _WIN32
+    std::string Before;
+#else
+    locale_t Locale = nullptr;
+    locale_t Before = nullptr;
+#endif
+};
+
+const char* CommaLocale()
+{
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "German_Germany.1252", "de-DE"}) {
+        TNumberLocale trial(name);
+        if (trial.Set && std::localeconv()->decimal_point[0] == ',')
+            return name;
+    }
+    return nullptr;
+}
+}  // namespace
+
+// A file written under one language reads under another: the dates' decimal point is the
+// file's own, and a comma an earlier version wrote under a comma locale reads too.
+TEST_F(BestResultsFile, dates_read_and_write_alike_whatever_the_number_locale)
+{
+    TBestResults earlier("unused");
+    earlier.Record({HashA, 5, 4, false}, "/lake.jpg", Result(90000, 40, 0, 46000.25));
+    std::string text = earlier.Text();
+    const std::string pointDate = "BestDate=46000.250000000\r\n";
+    ASSERT_NE(text.find(pointDate), std::string::npos) << text;
+    text.replace(text.find(pointDate), pointDate.size(), "BestDate=46000,250000000\r\n");
+    WriteFile(text);
+    const char* comma = CommaLocale();
+    for (const char* locale : {"C", comma}) {
+        if (!locale)
+            continue;
+        SCOPED_TRACE(locale);
+        TNumberLocale numbers(locale);
+        ASSERT_TRUE(numbers.Set);
+        TBestResults results(path);
+        const std::optional<std::string> aside = results.Load();
+        ASSERT_FALSE(aside) << "set aside as damaged: " << ReadFile(*aside);
+        ASSERT_EQ(results.Entries().size(), 1u);
+        EXPECT_DOUBLE_EQ(results.Entries()[0].Best.Date, 46000.25);
+        EXPECT_DOUBLE_EQ(results.Entries()[0].Latest.Date, 46000.25);
+        results.Save();
+        const std::string written = ReadFile(path);
+        EXPECT_NE(written.find("BestDate=46000.250000000\r\n"), std::string::npos) << written;
+        EXPECT_EQ(written.find("46000,"), std::string::npos) << written;
+    }
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma here: read and written under C only";
 }

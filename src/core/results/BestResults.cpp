@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <system_error>
@@ -29,13 +30,12 @@ bool ParseInt(std::string_view text, int64_t minimum, int64_t maximum, int64_t& 
 
 bool ParseDate(std::string_view text, double& value)
 {
-    // Written with %.9f: digits, one point, an optional minus.
+    // Written with DateText: digits, one point.
     if (text.empty() || text.size() > 40)
         return false;
-    char* end = nullptr;
-    const std::string copy(text);
-    value = std::strtod(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size() && value >= 0 && value < 2958466;  // before the year 10000
+    const char* end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    return read.ec == std::errc() && read.ptr == end && value >= 0 && value < 2958466;  // before the year 10000
 }
 
 bool IsHash(std::string_view text)
@@ -48,11 +48,13 @@ bool IsHash(std::string_view text)
     return true;
 }
 
+// Nine decimals (a millisecond is about 1.2e-8 of a day), and a point in every locale: the
+// C library's printf follows the locale that Qt sets from the player's language.
 std::string DateText(double date)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.9f", date);
-    return text;
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, date, std::chars_format::fixed, 9);
+    return std::string(text, written.ec == std::errc() ? written.ptr : text);
 }
 
 using TValues = std::vector<std::pair<std::string, std::string>>;
@@ -188,8 +190,27 @@ std::string TBestResults::TextOf(const TResultsFile& file)
     return WriteStoreText(sections);
 }
 
-std::optional<TResultsFile> TBestResults::FromText(const std::string& text)
+namespace {
+// An earlier version wrote the dates with the C library's printf, which follows the locale Qt
+// sets from the player's language: under some languages with a decimal comma. Such a file is
+// read as if written with points (and is written so by the next save).
+std::string WithDatePoints(const std::string& text)
 {
+    std::string normal = text;
+    for (const char* key : {"\nBestDate=", "\nLatestDate="})
+        for (size_t at = normal.find(key); at != std::string::npos; at = normal.find(key, at + 1)) {
+            const size_t value = at + std::strlen(key);
+            const size_t end = normal.find_first_of("\r\n", value);
+            std::replace(normal.begin() + value, end == std::string::npos ? normal.end() : normal.begin() + end, ',',
+                         '.');
+        }
+    return normal;
+}
+}  // namespace
+
+std::optional<TResultsFile> TBestResults::FromText(const std::string& written)
+{
+    const std::string text = WithDatePoints(written);
     TResultsFile file;
     for (const TStoreSection& section : ReadStoreText(text)) {
         if (section.Name != EntrySection) {
@@ -341,17 +362,30 @@ std::optional<std::string> TBestResults::Save()
     const auto held = LockFile(LockFileName());
     std::optional<std::string> aside = MergeFile();
     Write();
+    Unsaved = false;
     return aside;
 }
 
 TBestResults::TRecorded TBestResults::RecordAndSave(const TResultKey& key, const std::string& pictureName,
                                                     const TResult& result)
 {
-    const auto held = LockFile(LockFileName());
     TRecorded outcome;
-    outcome.SetAside = MergeFile();
-    outcome.NewBest = Record(key, pictureName, result);
-    Write();
+    bool recorded = false;
+    try {
+        const auto held = LockFile(LockFileName());
+        outcome.SetAside = MergeFile();
+        outcome.NewBest = Record(key, pictureName, result);
+        recorded = true;
+        Write();
+    } catch (...) {
+        // A file that cannot be locked, read or written keeps no solved game from this copy:
+        // the next save writes it.
+        if (!recorded)
+            Record(key, pictureName, result);
+        Unsaved = true;
+        throw;
+    }
+    Unsaved = false;
     return outcome;
 }
 

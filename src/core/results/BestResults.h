@@ -95,7 +95,10 @@ public:
         bool NewBest = false;
         std::optional<std::string> SetAside;  // as Save gives it
     };
+    // When it raises, the result is kept all the same, for the next save to write.
     TRecorded RecordAndSave(const TResultKey& key, const std::string& pictureName, const TResult& result);
+    // A result recorded by RecordAndSave that no save has written yet.
+    bool HasUnsaved() const { return Unsaved; }
 
     const std::vector<TResultEntry>& Entries() const { return Results.Entries; }
     const TResultEntry* Find(const TResultKey& key) const;
@@ -119,6 +122,7 @@ private:
     int32_t GamesInFile(const TResultKey& key) const;
 
     std::string FileName_;
+    bool Unsaved = false;
     std::string FormerFileName_;
     TResultsFile Results;
     // Each board's games as the file had them when this copy last read or wrote it.

@@ -16,6 +16,9 @@ TBestResultsKeeper::TBestResultsKeeper(TMosavelForm& form)
 TBestResultsKeeper::~TBestResultsKeeper()
 {
     Form.Game.RemoveObserver(this);
+    // A solved game whose save failed (reported then) gets a last try.
+    if (BestResults && BestResults->HasUnsaved())
+        IgnoreFailures("TBestResultsKeeper::~TBestResultsKeeper", [&] { BestResults->Save(); });
 }
 
 TBestResults& TBestResultsKeeper::Results()
