@@ -66,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(first.Entries().empty(), "results taken from a damaged file");
         Check(!second.Load(), "the file set aside is read again");
     } else {
-        Check(first.Text() == input, "a file the game wrote does not read back to its own text");
-        Check(!second.Load() && second.Text() == input, "a second copy reads the file otherwise");
+        Check(first.Text() == TBestResults::WithDatePoints(input),
+              "a file the game wrote does not read back to its own text");
+        Check(!second.Load() && second.Text() == first.Text(), "a second copy reads the file otherwise");
     }
 
     // Both copies solve a game on the file's first board (or a board of their own), the second

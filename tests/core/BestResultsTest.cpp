@@ -488,7 +488,8 @@ TEST_F(BestResultsFile, dates_read_and_write_alike_whatever_the_number_locale)
     const std::string pointDate = "BestDate=46000.250000000\r\n";
     ASSERT_NE(text.find(pointDate), std::string::npos) << text;
     text.replace(text.find(pointDate), pointDate.size(), "BestDate=46000,250000000\r\n");
-    WriteFile(text);
+    const std::string later = "[Later]\r\nBestDate=1,5\r\n\r\n";  // a later version's, left as it is
+    WriteFile(text + later);
     const char* comma = CommaLocale();
     for (const char* locale : {"C", comma}) {
         if (!locale)
@@ -506,6 +507,7 @@ TEST_F(BestResultsFile, dates_read_and_write_alike_whatever_the_number_locale)
         const std::string written = ReadFile(path);
         EXPECT_NE(written.find("BestDate=46000.250000000\r\n"), std::string::npos) << written;
         EXPECT_EQ(written.find("46000,"), std::string::npos) << written;
+        EXPECT_NE(written.find(later), std::string::npos) << written;
     }
     if (!comma)
         GTEST_SKIP() << "no locale with a decimal comma here: read and written under C only";

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cstdio>
 #include <map>
 #include <system_error>
@@ -190,23 +189,24 @@ std::string TBestResults::TextOf(const TResultsFile& file)
     return WriteStoreText(sections);
 }
 
-namespace {
-// An earlier version wrote the dates with the C library's printf, which follows the locale Qt
-// sets from the player's language: under some languages with a decimal comma. Such a file is
-// read as if written with points (and is written so by the next save).
-std::string WithDatePoints(const std::string& text)
+
+std::string TBestResults::WithDatePoints(const std::string& text)
 {
     std::string normal = text;
-    for (const char* key : {"\nBestDate=", "\nLatestDate="})
-        for (size_t at = normal.find(key); at != std::string::npos; at = normal.find(key, at + 1)) {
-            const size_t value = at + std::strlen(key);
-            const size_t end = normal.find_first_of("\r\n", value);
-            std::replace(normal.begin() + value, end == std::string::npos ? normal.end() : normal.begin() + end, ',',
-                         '.');
-        }
+    bool inEntry = false;
+    for (size_t line = 0; line < normal.size();) {
+        size_t end = normal.find_first_of("\r\n", line);
+        if (end == std::string::npos)
+            end = normal.size();
+        const std::string_view shown(normal.data() + line, end - line);
+        if (shown.starts_with('['))
+            inEntry = shown == std::string("[") + EntrySection + "]";
+        else if (inEntry && (shown.starts_with("BestDate=") || shown.starts_with("LatestDate=")))
+            std::replace(normal.begin() + line, normal.begin() + end, ',', '.');
+        line = end + 1;
+    }
     return normal;
 }
-}  // namespace
 
 std::optional<TResultsFile> TBestResults::FromText(const std::string& written)
 {

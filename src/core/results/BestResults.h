@@ -107,6 +107,11 @@ public:
     // The file's text, and the results from a text (none when it is damaged).
     std::string Text() const;
     static std::optional<TResultsFile> FromText(const std::string& text);
+    // The text as FromText reads it: an earlier version wrote the dates with the C library's
+    // printf, which follows the locale Qt sets from the player's language, so under some
+    // languages with a decimal comma. Such a file reads as if written with points, and the
+    // next save writes points.
+    static std::string WithDatePoints(const std::string& text);
     static std::string TextOf(const TResultsFile& file);
     static std::string TextOf(const std::vector<TResultEntry>& entries);
 
