@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
