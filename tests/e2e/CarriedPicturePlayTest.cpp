@@ -9,6 +9,7 @@
 #include "ScreenBoard.h"
 #include "ToolRun.h"
 #include "VirtualDisplay.h"
+#include "WaitFor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,17 +27,6 @@ constexpr int StartTimeoutMs = 60000;
 constexpr int ChangeTimeoutMs = 10000;
 const QPoint RestingPointer(2, 2);
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = ChangeTimeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (condition())
-            return true;
-        QThread::msleep(100);
-    } while (clock.elapsed() < timeoutMs);
-    return condition();
-}
 
 QByteArray ReadBytes(const QString& path)
 {
@@ -192,7 +182,7 @@ TEST_F(CarriedPicturePlay, a_game_saved_with_its_picture_resumes_and_loads_once_
     // Shift+S: the save dialog, and the game saved with its picture.
     ASSERT_NO_FATAL_FAILURE(SaveThroughDialog("shift+s", "carried.mvg"));
     const QString game = Install.GamePath("carried.mvg");
-    ASSERT_TRUE(WaitFor([&] { return ReadBytes(game).contains("\r\n\r\n[MosavelPicture]\r\nFileName=ramp.png\r\n"); }))
+    ASSERT_TRUE(WaitFor([&] { return ReadBytes(game).contains("\r\n\r\n[MosavelPicture]\r\nFileName=ramp.png\r\n"); }, ChangeTimeoutMs))
         << ReadBytes(game).left(2000).toStdString();
     const QImage drawnFromFile = Thumbnail(game, "from-the-file");
     ASSERT_FALSE(drawnFromFile.isNull());
@@ -278,7 +268,7 @@ TEST_F(CarriedPicturePlay, the_first_start_shows_the_samples_and_a_click_shows_o
             for (int x = pane.left(); x <= pane.right(); x += 4)
                 colours.insert(shot.pixel(x, y));
         return colours.size() > 200;
-    })) << "the board shows no samples";
+    }, ChangeTimeoutMs)) << "the board shows no samples";
     EXPECT_EQ(Screen->WindowName(window).toStdString(), StartCaption);
 
     // A click on the first sample (the top-left one of the grid in the middle of the board).
@@ -291,7 +281,7 @@ TEST_F(CarriedPicturePlay, the_first_start_shows_the_samples_and_a_click_shows_o
         const QImage previous = clicked;
         clicked = Screen->Screenshot("02-sample-clicked").copy(area);
         return clicked == previous;
-    }));
+    }, ChangeTimeoutMs));
     ASSERT_NO_FATAL_FAILURE(CloseGame(*run, window));
 
     // The same file through Load picture (F5) and its dialog, in a fresh start.
@@ -314,7 +304,7 @@ TEST_F(CarriedPicturePlay, the_first_start_shows_the_samples_and_a_click_shows_o
         const QImage previous = loaded;
         loaded = Screen->Screenshot("03-same-file-through-f5").copy(area);
         return loaded == previous && loaded.size() == clicked.size();
-    }));
+    }, ChangeTimeoutMs));
     // The board and the original picture, pixel for pixel: the upper part of the board's pane
     // and of the original picture's (whatever has the focus in the panel above it; the file
     // dialog's completion list may linger below them, without a window manager to close it).

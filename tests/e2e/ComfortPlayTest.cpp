@@ -7,6 +7,7 @@
 #include "ScreenBoard.h"
 #include "ToolRun.h"
 #include "VirtualDisplay.h"
+#include "WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QDir>
@@ -31,19 +32,6 @@ constexpr int StartTimeoutMs = 60000;
 constexpr int ChangeTimeoutMs = 30000;
 const QString StartCaption = "Mosavel game";
 const QRgb BannerColour = qRgb(255, 250, 225);
-
-// Waits until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (condition())
-            return true;
-        QThread::msleep(100);
-    } while (clock.elapsed() < timeoutMs);
-    return condition();
-}
 
 // The piece that the test's game file puts in cell n of a 5 x 5 board: every piece once,
 // all but one out of place.

@@ -7,6 +7,7 @@
 #include "ScreenBoard.h"
 #include "ToolRun.h"
 #include "VirtualDisplay.h"
+#include "WaitFor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,17 +26,6 @@ constexpr int StartTimeoutMs = 60000;
 constexpr int ChangeTimeoutMs = 15000;
 const QPoint RestingPointer(2, 2);
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (condition())
-            return true;
-        QThread::msleep(100);
-    } while (clock.elapsed() < timeoutMs);
-    return condition();
-}
 
 class DialogPlay : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "ScreenBoard.h"
 #include "ToolRun.h"
 #include "VirtualDisplay.h"
+#include "WaitFor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,17 +41,6 @@ constexpr int LargeHeight = 12000;
 // while it decodes, and must not grow by while the question waits.
 constexpr qint64 LargeDecodeKb = qint64(LargeWidth) * LargeHeight * 4 / 1024;
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    } while (clock.elapsed() < timeoutMs);
-    return condition();
-}
 
 // The test's colour ramp (ScreenBoard.h) at any size: every cell of the board read back.
 QImage Ramp(int width, int height)

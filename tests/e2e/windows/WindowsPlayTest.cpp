@@ -17,6 +17,7 @@
 #include "ToolRun.h"
 #include "VirtualDisplay.h"
 #include "windows/WineSession.h"
+#include "WaitFor.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -113,17 +114,6 @@ QStringList FilesBelow(const QString& folder)
     return found;
 }
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (condition())
-            return true;
-        QThread::msleep(100);
-    } while (clock.elapsed() < timeoutMs);
-    return condition();
-}
 
 // "\"C:\...\Mosavel.exe\" /Uninstall" into the program and its argument.
 std::optional<std::pair<QString, QString>> SplitCommandLine(const QString& line)
