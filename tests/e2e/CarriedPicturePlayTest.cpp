@@ -100,23 +100,7 @@ protected:
     std::optional<TScreenBoard> WaitForBoard(unsigned long window, const QString& shotName,
                                              const std::function<bool(const TScreenBoard&)>& condition)
     {
-        QElapsedTimer clock;
-        clock.start();
-        std::optional<TScreenBoard> last;
-        QString why;
-        do {
-            Screen->MovePointer(RestingPointer);
-            LastShot = Screen->Screenshot(shotName);
-            if (auto board = ReadScreenBoard(LastShot, Screen->WindowGeometry(window), &why)) {
-                last = board;
-                if (condition(*board))
-                    return last;
-            }
-            QThread::msleep(150);
-        } while (clock.elapsed() < ChangeTimeoutMs);
-        ADD_FAILURE() << "waited in vain on the screen for " << shotName.toStdString()
-                      << (last ? "" : ": the board was not found, " + why.toStdString());
-        return last;
+        return WaitForScreenBoard(*Screen, window, shotName, condition, ChangeTimeoutMs, RestingPointer, LastShot);
     }
 
     // The save dialog of the game, a name typed into it.

@@ -116,23 +116,7 @@ protected:
                                              const std::function<bool(const TScreenBoard&)>& condition,
                                              int timeoutMs = ChangeTimeoutMs)
     {
-        QElapsedTimer clock;
-        clock.start();
-        std::optional<TScreenBoard> last;
-        QString why;
-        do {
-            Screen->MovePointer(RestingPointer);
-            LastShot = Screen->Screenshot(shotName);
-            if (auto board = ReadScreenBoard(LastShot, Screen->WindowGeometry(window), &why)) {
-                last = board;
-                if (condition(*board))
-                    return last;
-            }
-            QThread::msleep(150);
-        } while (clock.elapsed() < timeoutMs);
-        ADD_FAILURE() << "waited in vain on the screen for " << shotName.toStdString()
-                      << (last ? "" : ": the board was not found, " + why.toStdString());
-        return last;
+        return WaitForScreenBoard(*Screen, window, shotName, condition, timeoutMs, RestingPointer, LastShot);
     }
 
     // Yellow for every piece in its own cell, red for the marked cell out of place, black for

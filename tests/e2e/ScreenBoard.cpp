@@ -1,4 +1,9 @@
 #include "ScreenBoard.h"
+#include "Desktop.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
 
 #include <map>
 
@@ -224,4 +229,27 @@ std::vector<int> PiecesOf(const TScreenBoard& board, const std::vector<uint64_t>
         pieces.push_back(piece);
     }
     return pieces;
+}
+
+std::optional<TScreenBoard> WaitForScreenBoard(TDesktop& screen, unsigned long window, const QString& shotName,
+                                               const std::function<bool(const TScreenBoard&)>& condition,
+                                               int timeoutMs, QPoint resting, QImage& lastShot)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<TScreenBoard> last;
+    QString why;
+    do {
+        screen.MovePointer(resting);
+        lastShot = screen.Screenshot(shotName);
+        if (auto board = ReadScreenBoard(lastShot, screen.WindowGeometry(window), &why)) {
+            last = board;
+            if (condition(*board))
+                return last;
+        }
+        QThread::msleep(150);
+    } while (clock.elapsed() < timeoutMs);
+    ADD_FAILURE() << "waited in vain on the screen for " << shotName.toStdString()
+                  << (last ? "" : ": the board was not found, " + why.toStdString());
+    return last;
 }

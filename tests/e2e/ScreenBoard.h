@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,14 @@ struct TScreenBoard {
 // The two pictures within the window's rectangle; nothing when they cannot be found whole,
 // with the reason in *why.
 std::optional<TScreenBoard> ReadScreenBoard(const QImage& shot, const QRect& window, QString* why);
+
+class TDesktop;
+// Reads the screen, the pointer resting at `resting`, until the board of `window` is found and
+// the condition holds, or the time is up: a failure of the test then. Gives the last board
+// read, if any, its screenshot in lastShot.
+std::optional<TScreenBoard> WaitForScreenBoard(TDesktop& screen, unsigned long window, const QString& shotName,
+                                               const std::function<bool(const TScreenBoard&)>& condition,
+                                               int timeoutMs, QPoint resting, QImage& lastShot);
 
 // Whether the cell of the shot shows, pixel for pixel, what the reference cell of the same
 // size shows, mirrored as asked: a piece is copied onto the board unscaled, so every pixel of

@@ -89,9 +89,10 @@ void TResumeKeeper::GameChanged(const TGame& game, const TGameChange& change)
     if (change.Has(TGameChange::Board) || change.Has(TGameChange::Game) || change.Has(TGameChange::Pictures) ||
         change.Has(TGameChange::Settings))
         ShownMark.reset();
-    for (int k = 0; k < change.CellCount && ShownMark; ++k)
-        if (change.Has(TGameChange::Cells) && change.ChangedCells[k] == *ShownMark)
-            ShownMark.reset();
+    if (change.Has(TGameChange::Cells))
+        for (int k = 0; k < change.CellCount && ShownMark; ++k)
+            if (change.ChangedCells[k] == *ShownMark)
+                ShownMark.reset();
     if (change.Has(TGameChange::Highlight))
         ShownMark = change.Marked;
     if (Enabled && game.IsWorthResuming() && !ClockTimer->isActive())
